@@ -1,0 +1,29 @@
+#pragma once
+// Small values shared across subsystems.
+
+#include <string>
+
+namespace korvante {
+
+// Screen mode edits and generates 80 columns; report mode 132.
+enum class ScreenMode { Screen, Report };
+
+inline int workingWidth(ScreenMode m) { return m == ScreenMode::Screen ? 80 : 132; }
+
+// Where the run goes after an operation: every dialogue returns one of these up the call
+// chain, so nothing ends the program from deep inside and the terminal is always restored.
+enum class Next {
+    MainMenu,   // the main menu, drawn anew
+    MenuPrompt, // the menu prompt, without redisplay
+    EndRun,     // end the program
+};
+
+struct Outcome {
+    Next next = Next::MainMenu;
+    // With EndRun: a message that ended the run, also written to standard error after the
+    // terminal is restored. Empty for an ordinary end.
+    std::string message;
+    int exitStatus = 0;
+};
+
+} // namespace korvante

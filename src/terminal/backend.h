@@ -1,0 +1,19 @@
+#pragma once
+// What the Terminal needs from a real or simulated terminal.
+
+#include "terminal/key.h"
+#include "terminal/screen.h"
+
+namespace korvante {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Make the screen model visible (a real back-end paints only the cells that changed).
+    virtual void render(const Screen& screen) = 0;
+    // Wait for the next key. Returns Key::Type::Closed at the end of input or when the
+    // program has been asked to stop; every later call returns Closed again.
+    virtual Key readKey() = 0;
+};
+
+} // namespace korvante

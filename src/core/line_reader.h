@@ -1,0 +1,35 @@
+#pragma once
+// Line-sequential text input: a line ends at LF, CR LF or CR; Ctrl-Z ends the file; a tab
+// moves to the next stop of 8 columns; a line longer than the record continues as the next
+// record. Reads only as much of the file as the records asked for.
+
+#include <cstdio>
+#include <string>
+
+namespace korvante {
+
+class LineReader {
+public:
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device that
+    // cannot be read, no read permission); "30" other failures.
+    std::string open(const std::string& path, int recordLength);
+    // The next record, exactly recordLength characters, space-filled. Returns false at the
+    // end of the file (status "10").
+    bool next(std::string& record);
+    void close();
+
+private:
+    int get();
+    std::FILE* file_ = nullptr;
+    int recordLength_ = 0;
+    bool ended_ = false;
+    bool continuing_ = false; // the last record was cut at recordLength characters
+    int pending_ = -1;        // one byte read ahead
+};
+
+} // namespace korvante

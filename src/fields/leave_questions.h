@@ -1,0 +1,15 @@
+#pragma once
+// After the editor has saved: FIELDIN.DAT opened, the print, format and naming questions,
+// the parameters dialog, the generation with its field source dialog, the program builder
+// and the console summary.
+
+#include "core/session.h"
+#include "editor/editor_state.h"
+#include "terminal/terminal.h"
+
+namespace korvante {
+
+// Returns MainMenu, or EndRun with "ERROR ON OPEN FORMIN2" when the skeleton is missing.
+Outcome runLeaveQuestions(Terminal& terminal, EditorState& state);
+
+} // namespace korvante

@@ -1,0 +1,40 @@
+#pragma once
+// Turns the form into the eight modules: walks the 20 rows, hands each field to the field
+// source, and has every module writer append its lines in the fixed order.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/generation_parameters.h"
+#include "core/session.h"
+#include "generator/field_source.h"
+#include "generator/module_sink.h"
+
+namespace korvante {
+
+// Form lines 3 to 22 (rows 1 to 20), 132 characters each.
+using FormText = std::array<std::string_view, 20>;
+
+// Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is read
+// as the field source leaves it for each field (its preface may change during the run).
+void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+                     FieldSourceProvider& source, ModuleSink& sink);
+
+// The module files in a directory, created anew. Failures to create or write a file are
+// collected, one line each naming the file and the reason.
+class ModuleFiles : public ModuleSink {
+public:
+    explicit ModuleFiles(std::string directory = ".");
+    ~ModuleFiles() override;
+    void writeLine(Module module, std::string_view line) override;
+    // Close every file; returns the failures (empty when all went well).
+    std::vector<std::string> close();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace korvante

@@ -1,0 +1,37 @@
+#pragma once
+// Where generated module lines go: files in a directory, or memory in tests.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvante {
+
+enum class Module { Formout, Formout1, Formout2, Formout3, Formout4, Formout6, Formout7, Formout8 };
+inline constexpr int moduleCount = 8;
+// "FORMOUT", "FORMOUT1", ... in the order above.
+std::string_view moduleFileName(Module m);
+
+class ModuleSink {
+public:
+    virtual ~ModuleSink() = default;
+    // One line record of 80 columns (trailing spaces are not meaningful).
+    virtual void writeLine(Module module, std::string_view line) = 0;
+};
+
+// Keeps every module's lines, trailing spaces removed.
+class MemoryModules : public ModuleSink {
+public:
+    void writeLine(Module module, std::string_view line) override;
+    const std::vector<std::string>& lines(Module m) const {
+        return lines_[static_cast<std::size_t>(m)];
+    }
+    // The module as its file holds it: each line followed by LF.
+    std::string text(Module m) const;
+
+private:
+    std::array<std::vector<std::string>, moduleCount> lines_;
+};
+
+} // namespace korvante

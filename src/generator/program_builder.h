@@ -1,0 +1,19 @@
+#pragma once
+// Assembles FORMOUT9.COB from the skeleton FORMIN3 and the module files.
+
+#include <string>
+
+#include "core/generation_parameters.h"
+
+namespace korvante {
+
+struct ProgramBuild {
+    enum class Result { Built, SkeletonMissing, Failed } result = Result::Built;
+    std::string message; // "ERROR ON OPEN FORMIN2" or one line naming the file and the reason
+};
+
+// Reads directory/FORMIN3 and the module files there; writes directory/FORMOUT9.COB through a
+// temporary file that replaces it only when complete.
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".");
+
+} // namespace korvante

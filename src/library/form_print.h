@@ -1,0 +1,21 @@
+#pragma once
+// Printing a form: the printer stream appended to LPT1.PRN, and the print question.
+
+#include <array>
+#include <string>
+
+#include "library/form_record.h"
+#include "terminal/terminal.h"
+
+namespace korvante {
+
+// The bytes a print job sends: form feed + CR, then for rows 3..lineCount: LF, the row
+// without trailing spaces, CR.
+std::string printerStream(const std::array<FormRow, 23>& rows, int lineCount);
+
+// "Print Form? (Y/N)" on line 23; on Y appends the job to printerPath. A printer file that
+// cannot be opened or written is reported on line 24.
+void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int lineCount,
+                 const std::string& printerPath = "LPT1.PRN");
+
+} // namespace korvante

@@ -1,0 +1,117 @@
+#include "library/form_dialogs.h"
+
+#include "core/line_reader.h"
+
+namespace korvante {
+
+namespace {
+
+constexpr int recordLength = 132;
+constexpr int firstFormLine = 3;
+constexpr int lastFormLine = 23;
+
+using ImportFileName = Fixed<28>;
+
+enum class Step {
+    ModuleName,
+    FileName,
+    Load,
+    Done
+};
+
+struct Import {
+    Import(Terminal& t, FormStore& f, FormName& n) : terminal(t), forms(f), name(n) {}
+
+    Terminal& terminal;
+    FormStore& forms;
+    FormName& name;
+    FormRecord record;
+    ImportFileName fileName;
+    bool replacing = false;
+    LineReader reader;
+
+    Step askModuleName() {
+        terminal.show({16, 5}, "Enter New Module name     ");
+        name = FormName();
+        record = FormRecord();
+        replacing = false;
+        KeyCode key = terminal.accept({16, 28}, name, EntryStyle::Name);
+        terminal.clearFrom({17, 1});
+        if (key == KeyCode::F9 || key == KeyCode::Esc) return Step::Done;
+        // An all-space name is a valid key like any other.
+        record.name = name;
+        if (!forms.read(record).isOk()) return Step::FileName;
+        terminal.show({20, 2}, "Module is already on file -- Do you wish ");
+        terminal.show(" to continue and overwrite? (Y/N)");
+        terminal.clearFrom();
+        // Only the letter decides; the key that ends the answer has no meaning.
+        Fixed<1> answer("N");
+        terminal.accept({20, 78}, answer, EntryStyle::Answer);
+        if (answer.view() != "Y") return Step::ModuleName;
+        replacing = true;
+        return Step::FileName;
+    }
+
+    Step askFileName() {
+        terminal.show({17, 5}, "Enter Name of Input file from PC");
+        terminal.clearFrom();
+        fileName = ImportFileName();
+        KeyCode key = terminal.accept({17, 38}, fileName, EntryStyle::Name);
+        if (key == KeyCode::F9 || key == KeyCode::Esc) return Step::Done;
+        std::string path = fileName.str();
+        path.erase(path.find_last_not_of(' ') + 1);
+        std::string status = reader.open(path, recordLength);
+        if (status == "00") return Step::Load;
+        terminal.show({20, 5}, "ERROR ON OPEN OF FILE ");
+        terminal.show(fileName.view());
+        terminal.show(" = ");
+        terminal.show(padded(status, 2));
+        terminal.clearFrom();
+        return Step::ModuleName;
+    }
+
+    // The first lines of the file become form lines 3 to 23; nothing beyond them is read, so
+    // a huge file or an endless pipe costs no more than 21 records.
+    Step load() {
+        record = FormRecord();
+        std::string line;
+        for (int n = firstFormLine; n <= lastFormLine && reader.next(line); ++n)
+            record.line(n).assign(line);
+        reader.close();
+        record.name = name;
+        // A replaced form is overwritten in one step, once the new one has been read, so
+        // that a failing write never leaves the library without either of them.
+        FileStatus status = replacing ? forms.rewrite(record) : forms.write(record);
+        if (replacing && status.isInvalidKey()) status = forms.write(record);
+        if (!status.isOk()) {
+            terminal.show({20, 5}, forms.errorText());
+            terminal.clearFrom();
+            terminal.consoleReadLine(1);
+        }
+        return Step::Done;
+    }
+};
+
+} // namespace
+
+void formImport(Terminal& terminal, FormStore& forms, FormName& name) {
+    Import import(terminal, forms, name);
+    Step step = Step::ModuleName;
+    while (step != Step::Done) {
+        switch (step) {
+        case Step::ModuleName:
+            step = import.askModuleName();
+            break;
+        case Step::FileName:
+            step = import.askFileName();
+            break;
+        case Step::Load:
+            step = import.load();
+            break;
+        case Step::Done:
+            break;
+        }
+    }
+}
+
+} // namespace korvante

@@ -1,0 +1,37 @@
+#include "library/form_dialogs.h"
+
+namespace korvante {
+
+namespace {
+constexpr int firstLine = 14;
+constexpr int lastLine = 20;
+constexpr int firstColumn = 5;
+constexpr int columnStep = 10;
+constexpr int lastColumn = 73; // a column past this (75) means the page is full
+} // namespace
+
+void formList(Terminal& terminal, FormStore& forms) {
+    int line = firstLine;
+    int column = firstColumn;
+    FormName lowest;
+    lowest.fill('\0');
+    if (!forms.startAfter(lowest).isOk()) return;
+    // One record at a time, in key order. Any status but "00" ends the list: an end of file,
+    // but also a failing read, which would otherwise deliver the same record for ever.
+    FormRecord record;
+    while (forms.readNext(record).isOk()) {
+        if (line > lastLine) {
+            line = firstLine;
+            column += columnStep;
+            if (column > lastColumn) {
+                terminal.consoleReadLine(1);
+                terminal.clearFrom({firstLine, 1});
+                column = firstColumn;
+            }
+        }
+        terminal.show({line, column}, record.name.view());
+        ++line;
+    }
+}
+
+} // namespace korvante

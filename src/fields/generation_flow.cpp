@@ -1,0 +1,61 @@
+#include "fields/generation_flow.h"
+
+#include <string>
+#include <vector>
+
+#include "fields/field_source_dialog.h"
+#include "generator/generation_driver.h"
+#include "generator/program_builder.h"
+
+namespace korvante {
+
+namespace {
+constexpr std::string_view summaryLines[] = {
+    " ",
+    "    FORMOUT  ---  Working Storage layout of Screen",
+    "    FORMOUT1 ---  Set up compare tables",
+    "    FORMOUT2 ---  Move file data to compare fields",
+    "    FORMOUT3 ---  Initialize File names",
+    "    FORMOUT4 ---  Move File names to Screen names",
+    "    FORMOUT6 ---  Display Complete Screen",
+    "    FORMOUT7 ---  Accept Char & Accept Numeric",
+    "    FORMOUT8 ---  File Layout",
+    "    FORMOUT9 ---  Complete Program",
+};
+constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
+} // namespace
+
+void showGenerationSummary(Terminal& terminal) {
+    for (std::string_view line : summaryLines) terminal.consoleWrite(line);
+    terminal.consoleReadLine(1);
+}
+
+Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
+                      GenerationParameters& params, NamingMode mode) {
+    FormText rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = state.screenCopy[i + 2].view();
+
+    ModuleFiles files(".");
+    FieldSourceDialog dialog(terminal, state, store, params, mode);
+    generateModules(rows, state.mode, params, dialog, files);
+    store.close();
+    std::vector<std::string> failures = files.close();
+
+    if (state.mode == ScreenMode::Screen) {
+        ProgramBuild build = buildProgram(params, ".");
+        if (build.result == ProgramBuild::Result::SkeletonMissing) {
+            terminal.consoleWrite(skeletonMissing);
+            return {Next::EndRun, std::string(skeletonMissing), 1};
+        }
+        if (build.result == ProgramBuild::Result::Failed) failures.push_back(build.message);
+    }
+
+    terminal.clearFrom({2, 1});
+    terminal.clearFrom({3, 1});
+    // Failures stand above the list, so they are on screen during the pause.
+    for (const std::string& failure : failures) terminal.consoleWrite(failure);
+    showGenerationSummary(terminal);
+    return {Next::MainMenu, {}, 0};
+}
+
+} // namespace korvante

@@ -1,0 +1,69 @@
+#include "fields/leave_questions.h"
+
+#include "fields/format_dialog.h"
+#include "fields/generation_flow.h"
+#include "fields/parameters_dialog.h"
+#include "library/field_store.h"
+#include "library/form_print.h"
+
+namespace korvante {
+
+namespace {
+enum class Step {
+    Print,
+    Format,
+    Naming
+};
+
+Outcome unusableFieldFile(const FieldStore& store, FileStatus status) {
+    std::string message = store.errorText();
+    if (message.empty()) message = "FIELDIN.DAT cannot be used: file status " + status.text();
+    return {Next::EndRun, message, 1};
+}
+} // namespace
+
+Outcome runLeaveQuestions(Terminal& terminal, EditorState& state) {
+    FieldStore store;
+    FileStatus status = store.open("FIELDIN.DAT");
+    if (!status.isOk()) return unusableFieldFile(store, status);
+
+    Step step = Step::Print;
+    for (;;) {
+        switch (step) {
+        case Step::Print:
+            printDialog(terminal, state.screenCopy, state.lineCount, "LPT1.PRN");
+            step = Step::Format;
+            break;
+        case Step::Format:
+            switch (askFormat(terminal)) {
+            case FormatChoice::Back:
+                step = Step::Print;
+                break;
+            case FormatChoice::No:
+                store.close();
+                return {Next::MainMenu, {}, 0};
+            case FormatChoice::Yes:
+                step = Step::Naming;
+                break;
+            }
+            break;
+        case Step::Naming: {
+            NamingChoice naming = askNaming(terminal);
+            if (naming.back) {
+                step = Step::Format;
+                break;
+            }
+            // The parameter records exist from here on, even if the user goes no further.
+            GenerationParameters params;
+            loadParameters(store, state.current.name, params);
+            if (naming.mode == NamingMode::Enter) {
+                if (runParametersDialog(terminal, params) == ParametersExit::BackToNaming) break;
+                storeParameters(store, state.current.name, params);
+            }
+            return runGeneration(terminal, state, store, params, naming.mode);
+        }
+        }
+    }
+}
+
+} // namespace korvante

@@ -15,7 +15,7 @@ enum class EditorExit {
 
 // Open the form `name` (read from the library or new) and edit it; with forDeletion, show it
 // and ask whether to delete it instead. state keeps the form for printing and generation.
-EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state,
-                     const FormName& name, ScreenMode mode, bool forDeletion);
+EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, const FormName& name,
+                     ScreenMode mode, bool forDeletion);
 
 } // namespace korvante

@@ -11,8 +11,8 @@
 namespace korvante {
 
 struct EditorState {
-    FormRecord current;                  // what is saved to FORMIN.DAT
-    std::array<FormRow, 23> screenCopy;  // screenCopy[0] is row 1
+    FormRecord current;                 // what is saved to FORMIN.DAT
+    std::array<FormRow, 23> screenCopy; // screenCopy[0] is row 1
     int currentRow = 3;
     int lineCount = 2; // highest row in use; 2 is an empty form, at most 22
     bool pickPending = false;

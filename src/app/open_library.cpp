@@ -1,0 +1,30 @@
+#include "app/open_library.h"
+
+#include <string>
+
+namespace korvante {
+
+namespace {
+
+Outcome unusable(const FormStore& forms, FileStatus status) {
+    std::string message = forms.errorText();
+    if (message.empty()) message = "FORMIN.DAT cannot be used (file status " + status.text() + ")";
+    return Outcome{.next = Next::EndRun, .message = message, .exitStatus = 1};
+}
+
+} // namespace
+
+Outcome openFormLibrary(Terminal& terminal, FormStore& forms) {
+    FileStatus status = forms.open();
+    if (status == FileStatus::missing()) {
+        terminal.consoleWrite("I-O-STATUS = " + status.text());
+        terminal.consoleReadLine(1);
+        status = forms.create();
+        if (!status.isOk()) return unusable(forms, status);
+        status = forms.open();
+    }
+    if (!status.isOk()) return unusable(forms, status);
+    return Outcome{.next = Next::MainMenu, .message = {}, .exitStatus = 0};
+}
+
+} // namespace korvante

@@ -1,0 +1,137 @@
+#include <array>
+
+#include "app_fixture.h"
+
+namespace korvante::testing {
+namespace {
+
+const std::string title = lineWith(20, "COBOL Screen designer & Code generator");
+const std::string blank(80, ' ');
+
+// The full menu with its prompt, lines 1 to 25.
+std::array<std::string, 25> menuLines() {
+    std::array<std::string, 25> l;
+    l.fill(blank);
+    l[0] = title;
+    l[3] = lineWith(21, "Example of syntax to use", lineWith(10, "F1"));
+    l[4] = lineWith(21, "List all existing forms", lineWith(10, "F2"));
+    l[5] = lineWith(21, "Copy an existing form to a new form", lineWith(10, "F3"));
+    l[6] = lineWith(21, "Load in a form produced by an external Editor", lineWith(10, "F4"));
+    l[7] = lineWith(21, "Delete an existing form", lineWith(10, "F5"));
+    l[8] = lineWith(21, "Change to Report (132 Col) Mode", lineWith(10, "F6"));
+    l[9] = lineWith(21, "Exit", lineWith(10, "Esc"));
+    l[11] = lineWith(5, "Enter Form Name to Edit");
+    l[15] = lineWith(40, "If you find this program useful please ");
+    l[16] = lineWith(40, "send $25 to:");
+    l[17] = lineWith(55, "KORVANTE");
+    l[18] = lineWith(55, "COBOL Screen designer");
+    l[19] = lineWith(55, "& Code generator");
+    l[20] = lineWith(55, "Version 1.00");
+    return l;
+}
+
+void expectLines(const Screen& s, const std::array<std::string, 25>& expected) {
+    for (int n = 1; n <= 25; ++n) EXPECT_EQ(s.line(n), expected[n - 1]) << "line " << n;
+}
+
+void expectAtPrompt(const Screen& s) {
+    EXPECT_EQ(s.cursorLine, 12);
+    EXPECT_EQ(s.cursorCol, 32);
+}
+
+TEST_F(AppTest, MenuShowsTitleKeysNoticeAndPrompt) {
+    MemoryBackend keys;
+    firstStart(keys).esc();
+    run(keys);
+    expectLines(keys.atKey(2), menuLines());
+    expectAtPrompt(keys.atKey(2));
+}
+
+TEST_F(AppTest, EscAndF10EndTheRun) {
+    for (int f10 = 0; f10 <= 1; ++f10) {
+        SCOPED_TRACE(f10 ? "F10" : "Esc");
+        MemoryBackend keys;
+        firstStart(keys);
+        if (f10)
+            keys.fkey(10);
+        else
+            keys.esc();
+        Outcome o = run(keys);
+        EXPECT_EQ(o.next, Next::EndRun);
+        EXPECT_EQ(o.message, "");
+        EXPECT_EQ(o.exitStatus, 0);
+        EXPECT_TRUE(keys.scriptDone());
+    }
+}
+
+TEST_F(AppTest, F6TogglesModeTextWithoutRedrawingTheMenu) {
+    MemoryBackend keys;
+    firstStart(keys).fkey(6).fkey(6).esc();
+    run(keys);
+    auto expected = menuLines();
+    expected[0] = lineWith(2, "Report Mode", title);
+    expectLines(keys.atKey(3), expected);
+    expectAtPrompt(keys.atKey(3));
+    expected[0] = lineWith(2, "Screen Mode", title);
+    expectLines(keys.atKey(4), expected);
+}
+
+TEST_F(AppTest, EnterOnAnEmptyNameAsksAgainWithoutRedraw) {
+    MemoryBackend keys;
+    firstStart(keys).fkey(6).enter().type("  ").enter().esc();
+    run(keys);
+    auto expected = menuLines();
+    expected[0] = lineWith(2, "Report Mode", title);
+    for (std::size_t k : {4u, 7u}) {
+        SCOPED_TRACE(k);
+        expectLines(keys.atKey(k), expected);
+        expectAtPrompt(keys.atKey(k));
+    }
+    EXPECT_TRUE(keys.scriptDone());
+}
+
+TEST_F(AppTest, F1ShowsTheSyntaxExampleThenTheFullMenu) {
+    MemoryBackend keys;
+    firstStart(keys).fkey(6).fkey(1).enter().esc();
+    run(keys);
+
+    std::array<std::string, 25> example;
+    example.fill(blank);
+    example[0] = lineWith(2, "Report Mode", title);
+    example[2] = lineWith(28, "** Example of screen syntax **");
+    example[4] = lineWith(27, "999999", lineWith(2, "Customer No"));
+    example[5] = lineWith(27, std::string(45, 'X'), lineWith(2, "Customer Name"));
+    example[6] = lineWith(27, "ZZZZ.ZZ-", lineWith(2, "Sales"));
+    expectLines(keys.atKey(4), example);
+
+    expectLines(keys.atKey(5), menuLines());
+    expectAtPrompt(keys.atKey(5));
+}
+
+TEST_F(AppTest, EscOrF9AtTheDeletePromptGoesBackToTheFullMenu) {
+    for (int f9 = 0; f9 <= 1; ++f9) {
+        SCOPED_TRACE(f9 ? "F9" : "Esc");
+        MemoryBackend keys;
+        firstStart(keys).fkey(6).fkey(5);
+        if (f9)
+            keys.fkey(9);
+        else
+            keys.esc();
+        keys.esc();
+        Outcome o = run(keys);
+        EXPECT_EQ(o.next, Next::EndRun);
+
+        auto expected = menuLines();
+        expected[0] = lineWith(2, "Report Mode", title);
+        expected[13] = lineWith(5, "Enter name of screen to delete ");
+        expectLines(keys.atKey(4), expected);
+        EXPECT_EQ(keys.atKey(4).cursorLine, 14);
+        EXPECT_EQ(keys.atKey(4).cursorCol, 40);
+
+        expectLines(keys.atKey(5), menuLines());
+        expectAtPrompt(keys.atKey(5));
+    }
+}
+
+} // namespace
+} // namespace korvante::testing

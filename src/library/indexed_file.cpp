@@ -1,0 +1,361 @@
+#include "library/indexed_file.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvante {
+
+namespace {
+
+// Written into the database header (application_id) when a library is made, and required on
+// every open, so that another program's SQLite database is never taken for ours.
+constexpr std::uint32_t libraryMarker = 0x4B525654; // "KRVT"
+
+constexpr const char* tableSql =
+    "CREATE TABLE records (key BLOB PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
+
+constexpr int busyTimeoutMs = 3000;
+constexpr std::size_t headerSize = 100;
+
+// The user_version of a library: its key and record sizes, so a file of one kind is not
+// opened as the other.
+std::uint32_t layoutVersion(std::size_t keySize, std::size_t recordSize) {
+    return static_cast<std::uint32_t>((keySize << 16) | recordSize);
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+} // namespace
+
+IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize)
+    : keySize_(keySize), recordSize_(recordSize) {}
+
+IndexedFile::~IndexedFile() {
+    close();
+}
+
+FileStatus IndexedFile::fail(FileStatus status, const std::string& reason) {
+    error_ = path_ + ": " + reason;
+    return status;
+}
+
+FileStatus IndexedFile::sqliteFailure(int rc, const char* doing) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return fail(FileStatus::locked(),
+                    std::string("the library is busy (another program is using it); ") + doing +
+                        " not done");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return fail(FileStatus::permanentError(),
+                    std::string("the library is damaged (") + doing + ")");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return fail(FileStatus::notUsable(),
+                    std::string("the library cannot be written (") + doing + ")");
+    default:
+        return fail(FileStatus::permanentError(),
+                    std::string(doing) +
+                        " failed: " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    }
+}
+
+FileStatus IndexedFile::notOpen() {
+    return fail(FileStatus::of('4', '7'), "the library is not open");
+}
+
+// Looks at the file itself before SQLite may touch it: SQLite would happily turn an empty
+// file into a database, roll back a journal into a foreign one, or write its header.
+FileStatus IndexedFile::checkHeader() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            error_ = path_ + ": no such file";
+            return FileStatus::missing();
+        }
+        return fail(FileStatus::notUsable(), std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) return fail(FileStatus::notUsable(), "is a directory, not a library");
+    if (!S_ISREG(st.st_mode)) return fail(FileStatus::notUsable(), "is not a regular file");
+    if (::access(path_.c_str(), R_OK | W_OK) != 0)
+        return fail(FileStatus::notUsable(),
+                    std::string("cannot be read and written: ") + std::strerror(errno));
+
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (f == nullptr)
+        return fail(FileStatus::notUsable(),
+                    std::string("cannot be read: ") + std::strerror(errno));
+    unsigned char h[headerSize] = {};
+    std::size_t got = std::fread(h, 1, headerSize, f);
+    std::fclose(f);
+
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size == 0) return fail(FileStatus::permanentError(), "is empty, not a library");
+    if (got < headerSize || std::memcmp(h, "SQLite format 3", 16) != 0)
+        return fail(FileStatus::permanentError(), "is not a library (not an SQLite database)");
+
+    std::uint64_t pageSize = (std::uint64_t{h[16]} << 8) | h[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return fail(FileStatus::permanentError(), "is damaged (bad page size)");
+    const std::uint64_t pages = bigEndian32(h + 28);
+    const bool pagesValid = bigEndian32(h + 92) == bigEndian32(h + 24);
+    if (size % pageSize != 0 || (pagesValid && size < pages * pageSize))
+        return fail(FileStatus::permanentError(), "is damaged (truncated)");
+
+    if (bigEndian32(h + 68) != libraryMarker)
+        return fail(FileStatus::permanentError(),
+                    "is not a library (an SQLite database of another program)");
+    if (bigEndian32(h + 60) != layoutVersion(keySize_, recordSize_))
+        return fail(FileStatus::permanentError(), "is a library of another kind of record");
+    return FileStatus::ok();
+}
+
+FileStatus IndexedFile::connect(int flags) {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        FileStatus s = sqliteFailure(rc, "open");
+        close();
+        return s;
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    return FileStatus::ok();
+}
+
+FileStatus IndexedFile::exec(const char* sql, const char* doing) {
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? FileStatus::ok() : sqliteFailure(rc, doing);
+}
+
+FileStatus IndexedFile::prepareAll() {
+    struct Statement {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Statement statements[] = {
+        {&select_, "SELECT data, key FROM records WHERE key = ?1"},
+        {&insert_, "INSERT INTO records (key, data) VALUES (?1, ?2)"},
+        {&update_, "UPDATE records SET data = ?2 WHERE key = ?1"},
+        {&delete_, "DELETE FROM records WHERE key = ?1"},
+        {&after_, "SELECT data, key FROM records WHERE key > ?1 ORDER BY key LIMIT 1"},
+    };
+    for (const auto& s : statements) {
+        int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) return sqliteFailure(rc, "open");
+    }
+    return FileStatus::ok();
+}
+
+FileStatus IndexedFile::open(const std::string& path) {
+    close();
+    path_ = path;
+    error_.clear();
+    if (FileStatus s = checkHeader(); !(s == FileStatus::ok())) return s;
+    if (FileStatus s = connect(SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
+
+    // The table must be exactly ours; anything else is refused before a single write.
+    sqlite3_stmt* schema = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &schema, nullptr);
+    int entries = 0;
+    bool ours = false;
+    if (rc == SQLITE_OK) rc = sqlite3_step(schema);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(schema)) {
+        ++entries;
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(schema, col);
+            return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
+        };
+        ours = text(0) == "table" && text(1) == "records" && text(2) == tableSql;
+    }
+    sqlite3_finalize(schema);
+    if (rc != SQLITE_DONE) {
+        FileStatus s = sqliteFailure(rc, "open");
+        close();
+        return s;
+    }
+    if (entries != 1 || !ours) {
+        close();
+        return fail(FileStatus::permanentError(), "is not a library (its table is not ours)");
+    }
+
+    // WAL with synchronous=FULL: each commit is synced to the log before the call returns, so
+    // every write, rewrite and delete survives a crash, and a second copy of the program can
+    // read while this one writes (writers wait up to the busy timeout for each other).
+    FileStatus s = exec("PRAGMA journal_mode=WAL", "open");
+    if (s == FileStatus::ok()) s = exec("PRAGMA synchronous=FULL", "open");
+    if (s == FileStatus::ok()) s = prepareAll();
+    if (!(s == FileStatus::ok())) {
+        close();
+        return s;
+    }
+    positioned_ = false;
+    return FileStatus::ok();
+}
+
+FileStatus IndexedFile::create(const std::string& path) {
+    close();
+    path_ = path;
+    error_.clear();
+    // O_EXCL: an existing file of that name, whatever it is, is never replaced.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return fail(FileStatus::notUsable(), "already exists; not replaced");
+        return fail(FileStatus::notUsable(),
+                    std::string("cannot be created: ") + std::strerror(errno));
+    }
+    ::close(fd);
+
+    FileStatus s = connect(SQLITE_OPEN_READWRITE);
+    if (s == FileStatus::ok()) {
+        const std::string sql =
+            "PRAGMA synchronous=FULL; PRAGMA application_id=" + std::to_string(libraryMarker) +
+            "; PRAGMA user_version=" + std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
+            tableSql + "; PRAGMA journal_mode=WAL;";
+        s = exec(sql.c_str(), "create");
+    }
+    close();
+    if (!(s == FileStatus::ok())) {
+        // Only the file made here is removed.
+        ::unlink(path.c_str());
+        ::unlink((path + "-wal").c_str());
+        ::unlink((path + "-shm").c_str());
+    }
+    return s;
+}
+
+void IndexedFile::close() {
+    for (sqlite3_stmt** stmt : {&select_, &insert_, &update_, &delete_, &after_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    positioned_ = false;
+}
+
+namespace {
+
+void bindBlob(sqlite3_stmt* stmt, int index, std::string_view bytes) {
+    if (bytes.empty())
+        sqlite3_bind_zeroblob(stmt, index, 0);
+    else
+        sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+}
+
+// Runs a statement that returns no rows and leaves it ready for the next use.
+int run(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
+}
+
+} // namespace
+
+FileStatus IndexedFile::fetch(sqlite3_stmt* stmt, std::string& record) {
+    int rc = sqlite3_step(stmt);
+    FileStatus s = FileStatus::ok();
+    if (rc == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(stmt, 0);
+        auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
+        const void* key = sqlite3_column_blob(stmt, 1);
+        auto keyBytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1));
+        // Sizes are checked on every read: a record of another size is damage, not data.
+        if (n != recordSize_ || data == nullptr || keyBytes != keySize_ || key == nullptr ||
+            std::memcmp(data, key, keySize_) != 0)
+            s = fail(FileStatus::permanentError(),
+                     "the library is damaged (a record of " + std::to_string(n) + " bytes)");
+        else
+            record.assign(static_cast<const char*>(data), n);
+    } else if (rc == SQLITE_DONE) {
+        s = FileStatus::notFound();
+    } else {
+        s = sqliteFailure(rc, "read");
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return s;
+}
+
+FileStatus IndexedFile::read(std::string_view key, std::string& record) {
+    if (!isOpen()) return notOpen();
+    if (key.size() != keySize_) return FileStatus::notFound();
+    bindBlob(select_, 1, key);
+    std::string found;
+    FileStatus s = fetch(select_, found);
+    if (s == FileStatus::ok()) record = std::move(found);
+    return s;
+}
+
+FileStatus IndexedFile::write(std::string_view record) {
+    if (!isOpen()) return notOpen();
+    if (record.size() != recordSize_) return fail(FileStatus::permanentError(), "bad record size");
+    bindBlob(insert_, 1, record.substr(0, keySize_));
+    bindBlob(insert_, 2, record);
+    int rc = run(insert_);
+    if (rc == SQLITE_DONE) return FileStatus::ok();
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) return FileStatus::duplicateKey();
+    return sqliteFailure(rc, "write");
+}
+
+FileStatus IndexedFile::rewrite(std::string_view record) {
+    if (!isOpen()) return notOpen();
+    if (record.size() != recordSize_) return fail(FileStatus::permanentError(), "bad record size");
+    bindBlob(update_, 1, record.substr(0, keySize_));
+    bindBlob(update_, 2, record);
+    int rc = run(update_);
+    if (rc != SQLITE_DONE) return sqliteFailure(rc, "rewrite");
+    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+}
+
+FileStatus IndexedFile::remove(std::string_view key) {
+    if (!isOpen()) return notOpen();
+    if (key.size() != keySize_) return FileStatus::notFound();
+    bindBlob(delete_, 1, key);
+    int rc = run(delete_);
+    if (rc != SQLITE_DONE) return sqliteFailure(rc, "delete");
+    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+}
+
+FileStatus IndexedFile::startAfter(std::string_view after) {
+    if (!isOpen()) return notOpen();
+    position_.assign(after);
+    positioned_ = true;
+    bindBlob(after_, 1, position_);
+    std::string first;
+    return fetch(after_, first);
+}
+
+FileStatus IndexedFile::readNext(std::string& record) {
+    if (!isOpen()) return notOpen();
+    if (!positioned_) {
+        position_.clear();
+        positioned_ = true;
+    }
+    bindBlob(after_, 1, position_);
+    std::string next;
+    FileStatus s = fetch(after_, next);
+    if (s == FileStatus::notFound()) return FileStatus::endOfFile();
+    if (s == FileStatus::ok()) {
+        position_ = next.substr(0, keySize_);
+        record = std::move(next);
+    }
+    return s;
+}
+
+} // namespace korvante

@@ -1,0 +1,69 @@
+#pragma once
+// An indexed file of fixed-size records under fixed-size keys, kept in an SQLite database
+// with one table (key BLOB PRIMARY KEY, data BLOB), so keys compare byte by byte. The only
+// code that talks to SQLite.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "library/file_status.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace korvante {
+
+class IndexedFile {
+public:
+    // A library holds records of recordSize bytes whose first keySize bytes are the key.
+    IndexedFile(std::size_t keySize, std::size_t recordSize);
+    ~IndexedFile();
+    IndexedFile(const IndexedFile&) = delete;
+    IndexedFile& operator=(const IndexedFile&) = delete;
+
+    // Open an existing library for input and output. "35" when there is no such file; a file
+    // that is not one of our libraries is refused ("30", "37" or "91") and never modified.
+    FileStatus open(const std::string& path);
+    // Make a new empty library; an existing file of that name is left alone ("37").
+    FileStatus create(const std::string& path);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // record: recordSize bytes, key first.
+    FileStatus read(std::string_view key, std::string& record);
+    FileStatus write(std::string_view record);
+    FileStatus rewrite(std::string_view record);
+    FileStatus remove(std::string_view key);
+    // Position before the first key greater than after; "23" when there is none.
+    FileStatus startAfter(std::string_view after);
+    // The record after the current position, in ascending key order; "10" at the end.
+    FileStatus readNext(std::string& record);
+
+    const std::string& errorText() const { return error_; }
+
+private:
+    FileStatus fail(FileStatus status, const std::string& reason);
+    FileStatus sqliteFailure(int rc, const char* doing);
+    FileStatus checkHeader();
+    FileStatus connect(int flags);
+    FileStatus prepareAll();
+    FileStatus exec(const char* sql, const char* doing);
+    FileStatus fetch(sqlite3_stmt* stmt, std::string& record);
+    FileStatus notOpen();
+
+    std::size_t keySize_;
+    std::size_t recordSize_;
+    std::string path_;
+    std::string error_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* after_ = nullptr;
+    std::string position_; // the key the next readNext starts after
+    bool positioned_ = false;
+};
+
+} // namespace korvante

@@ -28,8 +28,11 @@ class ModuleFiles : public ModuleSink {
 public:
     explicit ModuleFiles(std::string directory = ".");
     ~ModuleFiles() override;
+    ModuleFiles(const ModuleFiles&) = delete;
+    ModuleFiles& operator=(const ModuleFiles&) = delete;
     void writeLine(Module module, std::string_view line) override;
-    // Close every file; returns the failures (empty when all went well).
+    // Close every file; returns the failures (empty when all went well). Calling it again
+    // returns the same failures.
     std::vector<std::string> close();
 
 private:

@@ -1,0 +1,37 @@
+#pragma once
+// FORMOUT7: the data-entry section, one accept routine per input field, with the key block
+// after the last key field. Numbers the input fields with the entry counter.
+
+#include <string>
+
+#include "core/generation_parameters.h"
+#include "generator/field_source.h"
+#include "generator/form_item.h"
+#include "generator/module_sink.h"
+
+namespace korvante {
+
+class AcceptWriter {
+public:
+    explicit AcceptWriter(ModuleSink& sink) : sink_(sink) {}
+
+    void head();
+    // The accept routine of an input field; advances the entry counter first.
+    void inputField(const FormItem& field, const FieldSource& source,
+                    const GenerationParameters& params);
+    void tail();
+
+    // Two digits, "00" before the first input field; 99 is followed by 00.
+    std::string entryCounter() const { return twoDigits(counter_); }
+
+private:
+    void write(const std::string& line) { sink_.writeLine(Module::Formout7, line); }
+    void writeAt7(std::string_view text);
+    void keyBlock(const GenerationParameters& params);
+
+    ModuleSink& sink_;
+    unsigned counter_ = 0;
+    Fixed<40> previousParagraph; // the previous routine's paragraph name with its period
+};
+
+} // namespace korvante

@@ -1,0 +1,26 @@
+#include "generator/display_writer.h"
+
+#include "core/fixed_text.h"
+#include "generator/line_builder.h"
+
+namespace korvante {
+
+void DisplayWriter::head() {
+    write(LineBuilder::blank());
+    write(LineBuilder::at7(" P-4000-DISPLAY-SCREEN."));
+    write(LineBuilder::blank());
+    write(LineBuilder::at7("     DISPLAY (1, 1) ERASE"));
+}
+
+void DisplayWriter::row(int rowNumber) {
+    const std::string row = twoDigits(static_cast<unsigned>(rowNumber));
+    write(LineBuilder()
+              .literal("     DISPLAY (")
+              .placeAt(21, row)
+              .placeAt(23, ", 1) PRINT-")
+              .placeAt(34, row)
+              .placeAt(36, ".")
+              .str());
+}
+
+} // namespace korvante

@@ -1,0 +1,71 @@
+#include "generator/file_layout_writer.h"
+
+#include <cstdlib>
+
+#include "generator/line_builder.h"
+
+namespace korvante {
+
+void FileLayoutWriter::head(const GenerationParameters& params) {
+    const std::string_view file = params.dataFileName.view();
+    write(LineBuilder::blank());
+    if (params.fdInCopylib.view() == "N") {
+        write(LineBuilder()
+                  .literal(" FD ")
+                  .trimmed(file)
+                  .literal("    LABEL RECORD IS STANDARD")
+                  .str());
+        write(LineBuilder()
+                  .literal("       VALUE OF FILE-ID IS '")
+                  .trimmed(file)
+                  .literal(".DAT'.")
+                  .str());
+    }
+    if (!params.copylibName.blank()) {
+        write(LineBuilder::blank());
+        write(LineBuilder()
+                  .literal(" COPY ")
+                  .trimmed(params.copylibName.view())
+                  .literal(".CPY.")
+                  .str());
+    }
+    write(LineBuilder::blank());
+}
+
+void FileLayoutWriter::inputField(const FormItem& field, const FieldSource& source,
+                                  const GenerationParameters& params,
+                                  const std::string& entryCounter) {
+    if (!params.copylibName.blank()) return;
+    const std::string_view preface = source.preface.view();
+    if (entryCounter == "01") {
+        write(LineBuilder().literal(" 01  ").trimmed(preface).literal("REC.").str());
+        if (params.keyGroupFlag.view() == "K")
+            write(LineBuilder().literal("     05  ").trimmed(preface).literal("KEY.").str());
+    }
+    const std::string lastKey{'0', params.keyFieldCount.data[0]};
+    LineBuilder line;
+    line.upTo(entryCounter <= lastKey ? "         07  :" : "     05  :", ':');
+    line.trimmed(preface).value(source.fieldName.view());
+
+    if (field.kind == ItemKind::Alphanumeric) {
+        line.literal("     PIC X(").value(twoDigits(unsigned(field.length()))).literal(").");
+        write(line.str());
+        return;
+    }
+    // Commas are editing characters, not digits of the record item.
+    const std::string integer =
+        twoDigits(static_cast<unsigned>(std::abs(field.integerLength - field.commaCount)));
+    if (field.decimalPlaces > 0) {
+        line.literal("     PIC S9(").value(integer).literal(")V9(");
+        line.value(twoDigits(unsigned(field.decimalPlaces))).literal(") COMP-3.");
+    } else if (field.minusCount == 0) {
+        line.literal("     PIC 9(").value(integer).literal(").");
+    } else if (integer <= "08") {
+        line.literal("     PIC S9(").value(integer).literal(") COMP.");
+    } else {
+        line.literal("     PIC S9(").value(integer).literal(") COMP-3.");
+    }
+    write(line.str());
+}
+
+} // namespace korvante

@@ -1,0 +1,34 @@
+#pragma once
+// FORMOUT3 (clear the record field behind every input field) and FORMOUT4 (move each record
+// field into its screen item, or clear the screen items of fields not entered).
+
+#include <string>
+
+#include "generator/field_source.h"
+#include "generator/form_item.h"
+#include "generator/module_sink.h"
+
+namespace korvante {
+
+class FileMovesWriter {
+public:
+    explicit FileMovesWriter(ModuleSink& sink) : sink_(sink) {}
+
+    void initializeHead();
+    void moveToDisplayHead();
+    // FORMOUT3's blank line for a non-blank row.
+    void initializeRowSeparator();
+    // FORMOUT4's blank line for a non-blank row.
+    void moveToDisplayRowSeparator();
+    // FORMOUT3 line of an input field.
+    void initializeField(const FormItem& field, const FieldSource& source);
+    // FORMOUT4 line of any field.
+    void moveToDisplayField(const FormItem& field, const FieldSource& source);
+
+private:
+    void write3(const std::string& line) { sink_.writeLine(Module::Formout3, line); }
+    void write4(const std::string& line) { sink_.writeLine(Module::Formout4, line); }
+    ModuleSink& sink_;
+};
+
+} // namespace korvante

@@ -1,0 +1,89 @@
+#include "generator/formout_writer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "generator/line_builder.h"
+
+namespace korvante {
+
+namespace {
+
+constexpr int valueColumn = 53;
+constexpr int pictureColumn = 41;
+
+// Columns 7 to 40 of an item line: level, name in columns 14-34, PIC.
+LineBuilder itemLine(std::string_view name) {
+    LineBuilder line;
+    line.placeAt(10, "05").placeAt(14, name).placeAt(37, "PIC").literal(" ");
+    return line;
+}
+
+bool allEqual(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
+}
+
+// The chunk as a COBOL literal. A quotation mark inside would end a literal in quotation
+// marks early, so such a chunk goes between apostrophes; one holding both marks keeps the
+// quotation marks and doubles those inside.
+std::string quoted(std::string_view text) {
+    const bool hasQuote = text.find('"') != std::string_view::npos;
+    const bool hasApostrophe = text.find('\'') != std::string_view::npos;
+    if (hasQuote && !hasApostrophe) return "'" + std::string(text) + "'";
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+void FormoutWriter::rowHead(int rowNumber) {
+    write(LineBuilder::blank());
+    write(LineBuilder()
+              .literal(" 01  PRINT-")
+              .value(twoDigits(unsigned(rowNumber)))
+              .literal(".")
+              .str());
+}
+
+void FormoutWriter::blankRowFiller() {
+    write(LineBuilder::at7("   05  FILLER                 PIC X(1)  VALUE SPACES."));
+}
+
+void FormoutWriter::literalChunk(const FormItem& chunk) {
+    const std::string_view text = chunk.text;
+    LineBuilder line = itemLine("FILLER");
+    line.literal("X(").value(twoDigits(unsigned(chunk.length()))).literal(") VALUE");
+    if (allSpaces(text)) {
+        line.placeAt(valueColumn, " SPACES.");
+    } else if (text.size() >= 8 && allEqual(text)) {
+        const char c = text.front();
+        line.placeAt(valueColumn, " ALL ").literal(c == '"' ? "'\"'" : std::string{'"', c, '"'});
+        line.literal(".");
+    } else {
+        const std::string literal = quoted(text);
+        if (valueColumn + static_cast<int>(literal.size()) > lineWidth) {
+            // Doubled quotation marks can make the literal too long for the line: the VALUE
+            // literal then goes on the next line, in area B.
+            write(line.str());
+            write(LineBuilder().literal("     ").literal(literal).literal(".").str());
+            return;
+        }
+        line.placeAt(valueColumn, literal).literal(".");
+    }
+    write(line.str());
+}
+
+void FormoutWriter::field(const FormItem& field, const FieldSource& source) {
+    LineBuilder line = itemLine(source.screenName.view());
+    if (field.kind == ItemKind::Alphanumeric)
+        line.literal("X(").value(twoDigits(unsigned(field.length()))).literal(").");
+    else
+        line.placeAt(pictureColumn, field.text).literal(".");
+    write(line.str());
+}
+
+} // namespace korvante

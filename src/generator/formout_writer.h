@@ -1,0 +1,25 @@
+#pragma once
+// FORMOUT: the working-storage layout of the painted screen, one PRINT-nn record per row and
+// one level-05 item per literal chunk or field.
+
+#include "generator/field_source.h"
+#include "generator/form_item.h"
+#include "generator/module_sink.h"
+
+namespace korvante {
+
+class FormoutWriter {
+public:
+    explicit FormoutWriter(ModuleSink& sink) : sink_(sink) {}
+
+    void rowHead(int rowNumber);
+    void blankRowFiller();
+    void literalChunk(const FormItem& chunk);
+    void field(const FormItem& field, const FieldSource& source);
+
+private:
+    void write(const std::string& line) { sink_.writeLine(Module::Formout, line); }
+    ModuleSink& sink_;
+};
+
+} // namespace korvante

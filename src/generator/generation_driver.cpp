@@ -1,0 +1,148 @@
+#include "generator/generation_driver.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "generator/accept_writer.h"
+#include "generator/compare_tables_writer.h"
+#include "generator/display_writer.h"
+#include "generator/file_layout_writer.h"
+#include "generator/file_moves_writer.h"
+#include "generator/formout_writer.h"
+#include "generator/row_scanner.h"
+
+namespace korvante {
+
+namespace {
+
+// The module writers of one generation; constructing them anew resets every counter.
+struct Writers {
+    explicit Writers(ModuleSink& sink)
+        : formout(sink), compare(sink), moves(sink), display(sink), accept(sink), layout(sink) {}
+    FormoutWriter formout;
+    CompareTablesWriter compare;
+    FileMovesWriter moves;
+    DisplayWriter display;
+    AcceptWriter accept;
+    FileLayoutWriter layout;
+};
+
+void fieldSequence(Writers& w, const FormItem& field, GenerationParameters& params,
+                   FieldSourceProvider& provider) {
+    const FieldSource source = provider.settle(field);
+    w.formout.field(field, source);
+    if (source.screenInput) w.moves.initializeField(field, source);
+    w.moves.moveToDisplayField(field, source);
+    if (!source.screenInput) return;
+    w.accept.inputField(field, source, params);
+    const std::string counter = w.accept.entryCounter();
+    w.layout.inputField(field, source, params, counter);
+    w.compare.inputField(field, source, counter);
+}
+
+} // namespace
+
+void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+                     FieldSourceProvider& source, ModuleSink& sink) {
+    Writers w(sink);
+    const bool screen = mode == ScreenMode::Screen;
+    if (screen) {
+        w.compare.loadTablesHead();
+        w.compare.moveCompareHead();
+        w.moves.initializeHead();
+        w.moves.moveToDisplayHead();
+        w.display.head();
+        w.accept.head();
+        w.layout.head(params);
+    }
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        w.formout.rowHead(row);
+        const std::string text = padded(rows[static_cast<std::size_t>(row - 1)], 132);
+        const ScannedRow scanned = scanRow(text, row, workingWidth(mode));
+        if (scanned.blank) {
+            w.formout.blankRowFiller();
+            continue;
+        }
+        w.compare.rowSeparator();
+        w.moves.initializeRowSeparator();
+        w.moves.moveToDisplayRowSeparator();
+        w.display.row(row);
+        for (const FormItem& item : scanned.items) {
+            if (item.isField())
+                fieldSequence(w, item, params, source);
+            else
+                w.formout.literalChunk(item);
+        }
+    }
+    if (screen) {
+        w.compare.loadTablesTail();
+        w.compare.moveCompareTail();
+        w.accept.tail();
+    }
+}
+
+struct ModuleFiles::Impl {
+    struct File {
+        std::string name;
+        std::FILE* stream = nullptr;
+        bool failed = false;
+    };
+    File files[moduleCount];
+    std::vector<std::string> failures;
+
+    void fail(File& f, const char* what, int error) {
+        if (f.failed) return;
+        f.failed = true;
+        failures.push_back(f.name + ": " + what + ": " + std::strerror(error));
+    }
+};
+
+ModuleFiles::ModuleFiles(std::string directory) : impl_(new Impl) {
+    for (int i = 0; i < moduleCount; ++i) {
+        auto& f = impl_->files[i];
+        f.name = std::string(moduleFileName(static_cast<Module>(i)));
+        const std::string path = directory + "/" + f.name;
+        f.stream = std::fopen(path.c_str(), "w");
+        if (!f.stream) impl_->fail(f, "cannot create", errno);
+    }
+}
+
+ModuleFiles::~ModuleFiles() {
+    close();
+    delete impl_;
+}
+
+void ModuleFiles::writeLine(Module module, std::string_view line) {
+    assert(line.size() <= 80 && "a generated line never passes column 80");
+    auto& f = impl_->files[static_cast<std::size_t>(module)];
+    if (!f.stream || f.failed) return;
+    auto end = line.find_last_not_of(' ');
+    const std::string record =
+        std::string(end == std::string_view::npos ? std::string_view{} : line.substr(0, end + 1)) +
+        '\n';
+    errno = 0;
+    if (std::fwrite(record.data(), 1, record.size(), f.stream) != record.size() ||
+        std::ferror(f.stream))
+        impl_->fail(f, "cannot write", errno ? errno : EIO);
+}
+
+std::vector<std::string> ModuleFiles::close() {
+    for (auto& f : impl_->files) {
+        if (!f.stream) continue;
+        errno = 0;
+        const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
+        const int flushError = errno;
+        const bool closed = std::fclose(f.stream) == 0;
+        const int closeError = errno;
+        f.stream = nullptr;
+        if (!flushed)
+            impl_->fail(f, "cannot write", flushError ? flushError : EIO);
+        else if (!closed)
+            impl_->fail(f, "cannot close", closeError ? closeError : EIO);
+    }
+    return impl_->failures;
+}
+
+} // namespace korvante

@@ -1,0 +1,70 @@
+#pragma once
+// A form of 20 rows, a field source that settles fields without a dialog, and a generation
+// into memory.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "generator/generation_driver.h"
+
+namespace korvante::testing {
+
+struct Form {
+    std::array<std::string, 20> rows;
+    Form() { rows.fill(std::string(132, ' ')); }
+    // Text from column 1 of row n (1 to 20).
+    Form& row(int n, const std::string& text) {
+        rows[static_cast<std::size_t>(n - 1)] = padded(text, 132);
+        return *this;
+    }
+    FormText text() const {
+        FormText t;
+        for (std::size_t i = 0; i < rows.size(); ++i) t[i] = rows[i];
+        return t;
+    }
+};
+
+// The rows of the example form: rows 1 to 3, three fields at column 27.
+inline Form exampleForm() {
+    return Form()
+        .row(1, " Customer No              999999")
+        .row(2, " Customer Name            " + std::string(45, 'X'))
+        .row(3, " Sales                    ZZZZ.ZZ-");
+}
+
+// Settles the n-th field with names[n] (its default name when none is given), inputs[n]
+// (true when none is given) and the preface.
+struct StubSource : FieldSourceProvider {
+    std::vector<std::string> names;
+    std::vector<bool> inputs;
+    std::string preface = "CUST-";
+    bool copylibNamed = false;
+    std::vector<FormItem> seen;
+
+    FieldSource settle(const FormItem& field) override {
+        const std::size_t n = seen.size();
+        seen.push_back(field);
+        const std::string name = n < names.size() ? names[n] : field.defaultName().str();
+        const bool input = n < inputs.size() ? inputs[n] : true;
+        return prepareNames(name, preface, input, copylibNamed);
+    }
+};
+
+// The parameters as the no-copylib path of the parameters dialog leaves them.
+inline GenerationParameters noCopylibParameters(const std::string& file, const std::string& keys) {
+    GenerationParameters p;
+    p.dataFileName.assign(file);
+    p.keyFieldCount.assign(keys);
+    p.fdInCopylib.assign("N");
+    return p;
+}
+
+inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParameters params,
+                              FieldSourceProvider& source) {
+    MemoryModules out;
+    generateModules(form.text(), mode, params, source, out);
+    return out;
+}
+
+} // namespace korvante::testing

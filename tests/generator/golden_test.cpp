@@ -1,0 +1,64 @@
+// The worked examples, generated whole and compared with tests/golden/.
+#include <gtest/gtest.h>
+
+#include "generation_fixture.h"
+#include "golden_file.h"
+
+namespace korvante {
+namespace {
+
+using testing::exampleForm;
+using testing::matchesGolden;
+
+// Form CUST with default names, preface CUST- and every field an input field.
+TEST(GoldenModules, ExampleFormWithDefaultNames) {
+    testing::StubSource source;
+    const auto out = testing::generate(exampleForm(), ScreenMode::Screen,
+                                       testing::noCopylibParameters("CUST", "1"), source);
+    const std::pair<Module, const char*> files[] = {
+        {Module::Formout, "FORMOUT.txt"},   {Module::Formout1, "FORMOUT1.txt"},
+        {Module::Formout2, "FORMOUT2.txt"}, {Module::Formout3, "FORMOUT3.txt"},
+        {Module::Formout4, "FORMOUT4.txt"}, {Module::Formout6, "FORMOUT6.txt"},
+    };
+    for (const auto& [module, golden] : files) EXPECT_TRUE(matchesGolden(golden, out.text(module)));
+}
+
+// Data file CUST, preface CM-, one key field, the fields named CUST-NO, CUST-NAME and SALES.
+TEST(GoldenModules, AcceptRoutinesAndFileLayout) {
+    testing::StubSource source;
+    source.names = {"CUST-NO", "CUST-NAME", "SALES"};
+    source.preface = "CM-";
+    const auto out = testing::generate(exampleForm(), ScreenMode::Screen,
+                                       testing::noCopylibParameters("CUST", "1"), source);
+    EXPECT_TRUE(matchesGolden("FORMOUT7.txt", out.text(Module::Formout7)));
+    EXPECT_TRUE(matchesGolden("FORMOUT8.txt", out.text(Module::Formout8)));
+}
+
+TEST(GoldenModules, FileLayoutFromCopylib) {
+    testing::StubSource source;
+    source.names = {"CUST-NO", "CUST-NAME", "SALES"};
+    source.preface = "CM-";
+    source.copylibNamed = true;
+    GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+    params.copylibName.assign("CUSTCPY");
+    params.fdInCopylib.assign("Y");
+    const auto out = testing::generate(exampleForm(), ScreenMode::Screen, params, source);
+    EXPECT_TRUE(matchesGolden("FORMOUT8_copylib.txt", out.text(Module::Formout8)));
+}
+
+// A 132-column form: fields beyond column 80, a date split by "/", a run cut at 99.
+TEST(GoldenModules, ReportModeLayout) {
+    testing::Form form;
+    form.row(1, " Customer No              999999" + std::string(68, ' ') + "Date 99/99/99");
+    form.row(2, " Customer Name            " + std::string(45, 'X') + std::string(20, ' ') +
+                    "Balance  ZZZ,ZZ9.99-");
+    form.row(4, std::string(120, '='));
+    form.row(6, std::string(104, ' ') + "XXXX");
+    testing::StubSource source;
+    const auto out = testing::generate(form, ScreenMode::Report,
+                                       testing::noCopylibParameters("CUST", "1"), source);
+    EXPECT_TRUE(matchesGolden("FORMOUT_report.txt", out.text(Module::Formout)));
+}
+
+} // namespace
+} // namespace korvante

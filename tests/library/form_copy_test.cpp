@@ -1,0 +1,132 @@
+#include <string>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "library/form_dialogs.h"
+
+namespace korvante::testing {
+namespace {
+
+const std::string blankLine(80, ' ');
+
+class FormCopyTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        store(original);
+        store(other);
+    }
+    FormRecord copyOf(const FormRecord& form, std::string_view newName) {
+        FormRecord copy = form;
+        copy.name = FormName(newName);
+        return copy;
+    }
+    void run() {
+        formCopy(terminal, forms, name);
+        EXPECT_TRUE(keys.scriptDone());
+    }
+
+    FormRecord original = sampleForm("ORIG", 'A');
+    FormRecord other = sampleForm("OTHER", 'a');
+    FormName name{"MENU"};
+};
+
+TEST_F(FormCopyTest, CopiesAll23LinesUnderTheNewName) {
+    for (int line = 1; line <= 25; ++line) terminal.show({line, 1}, std::string(80, '#'));
+    keys.line("ORIG").line("COPY");
+    run();
+    EXPECT_EQ(stored("COPY"), copyOf(original, "COPY"));
+    EXPECT_EQ(stored("ORIG"), original);
+    // The headings clear the rest of the screen from the cell after them.
+    EXPECT_EQ(screen().line(13), std::string(80, '#'));
+    EXPECT_EQ(screen().line(14),
+              std::string(27, '#') + "Old Name    New Name" + blankLine.substr(47));
+    EXPECT_EQ(screen().line(15), screenLine({{29, "ORIG  "}, {41, "COPY  "}}));
+    EXPECT_EQ(screen().line(16), blankLine);
+    // The new name is asked in its own field, the old one left beside it.
+    EXPECT_EQ(keys.atKey(5).line(15), screenLine({{29, "ORIG  "}}));
+    EXPECT_EQ(keys.atKey(5).cursorLine, 15);
+    EXPECT_EQ(keys.atKey(5).cursorCol, 41);
+}
+
+TEST_F(FormCopyTest, OldNameLeavesWithoutCopying) {
+    struct Case {
+        const char* what;
+        void (*script)(MemoryBackend&);
+    };
+    const std::vector<Case> cases = {
+        {"F9", [](MemoryBackend& k) { k.type("ORIG").fkey(9); }},
+        {"Esc", [](MemoryBackend& k) { k.type("ORIG").esc(); }},
+        {"blank", [](MemoryBackend& k) { k.enter(); }},
+    };
+    for (const auto& c : cases) {
+        MemoryBackend script;
+        Terminal term(script);
+        c.script(script);
+        formCopy(term, forms, name);
+        EXPECT_TRUE(script.scriptDone()) << c.what;
+        EXPECT_EQ(term.screen().line(20), blankLine) << c.what;
+    }
+    EXPECT_EQ(stored("ORIG"), original);
+    EXPECT_EQ(stored("OTHER"), other);
+}
+
+TEST_F(FormCopyTest, NameNotFoundAsksTheOldNameAgain) {
+    keys.line("NOPE").line("ORIG").line("COPY");
+    run();
+    const Screen& again = keys.atKey(5); // the first key of the second old name
+    EXPECT_EQ(again.line(20), screenLine({{5, "NAME NOT FOUND"}}));
+    EXPECT_EQ(again.line(14), screenLine({{28, "Old Name    New Name"}}));
+    EXPECT_EQ(again.line(15), blankLine); // the field opens empty again
+    EXPECT_EQ(again.cursorCol, 29);
+    // The next read clears the message.
+    EXPECT_EQ(keys.atKey(10).line(20), blankLine);
+    EXPECT_EQ(stored("COPY"), copyOf(original, "COPY"));
+    EXPECT_FALSE(onFile("NOPE"));
+}
+
+TEST_F(FormCopyTest, NameAlreadyOnFileAsksTheNewNameAgainAndOverwritesNothing) {
+    for (const char* taken : {"OTHER", "ORIG"}) {
+        MemoryBackend script;
+        Terminal term(script);
+        script.line("ORIG").line(taken).enter();
+        formCopy(term, forms, name);
+        EXPECT_TRUE(script.scriptDone());
+        const Screen& retry = script.atKey(5 + std::string(taken).size() + 1);
+        EXPECT_EQ(retry.line(20), screenLine({{5, "NAME ALREADY ON FILE"}})) << taken;
+        EXPECT_EQ(retry.line(15), screenLine({{29, "ORIG  "}})) << taken;
+        EXPECT_EQ(retry.cursorCol, 41) << taken;
+        EXPECT_EQ(term.screen().line(20), blankLine) << taken;
+    }
+    EXPECT_EQ(stored("ORIG"), original);
+    EXPECT_EQ(stored("OTHER"), other);
+}
+
+TEST_F(FormCopyTest, DuplicateThenFreeNameCopies) {
+    keys.line("ORIG").line("OTHER").line("FREE");
+    run();
+    EXPECT_EQ(stored("FREE"), copyOf(original, "FREE"));
+    EXPECT_EQ(stored("OTHER"), other);
+}
+
+TEST_F(FormCopyTest, EscAtTheNewNameStillCopies) {
+    keys.line("ORIG").type("COPY").esc();
+    run();
+    EXPECT_EQ(stored("COPY"), copyOf(original, "COPY"));
+}
+
+TEST_F(FormCopyTest, BlankNewNameLeavesWithoutCopying) {
+    keys.line("ORIG").esc();
+    run();
+    EXPECT_EQ(formCount(), 2);
+}
+
+TEST_F(FormCopyTest, F9AtTheNewNameGoesBackToTheOldName) {
+    keys.line("ORIG").type("X").fkey(9).line("OTHER").line("NEW");
+    run();
+    EXPECT_FALSE(onFile("X"));
+    EXPECT_EQ(stored("NEW"), copyOf(other, "NEW"));
+}
+
+} // namespace
+} // namespace korvante::testing

@@ -1,0 +1,134 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "library/form_dialogs.h"
+
+namespace korvante::testing {
+namespace {
+
+class FormListTest : public DialogTest {
+protected:
+    static std::string nameOf(int i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "N%02d", i);
+        return padded(text, 6);
+    }
+    void storeNumbered(int count) {
+        for (int i = count; i >= 1; --i) store(sampleForm(nameOf(i), 'a'));
+    }
+    // Marks the lines the list writes over, to show what it leaves alone.
+    void fillBackground() {
+        for (int line = 12; line <= 21; ++line) terminal.show({line, 1}, std::string(80, '#'));
+    }
+    // Line 14 + k of the first page: names k+1, k+8, ..., k+43 over the background.
+    static std::string pageLine(int k, int count) {
+        std::string line(80, '#');
+        for (int col = 0; col < 7; ++col) {
+            int i = k + 1 + 7 * col;
+            if (i <= count) line.replace(static_cast<std::size_t>(4 + 10 * col), 6, nameOf(i));
+        }
+        return line;
+    }
+};
+
+TEST_F(FormListTest, EmptyLibraryShowsNothingAndReturnsAtOnce) {
+    fillBackground();
+    Screen before = screen();
+    keys.enter();
+    formList(terminal, forms);
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(keys.keysRead(), 0u);
+}
+
+TEST_F(FormListTest, FullPageOf49NamesDownThenAcrossWithoutPause) {
+    storeNumbered(49);
+    fillBackground();
+    keys.enter(); // would be taken by a pause
+    formList(terminal, forms);
+    EXPECT_EQ(keys.keysRead(), 0u);
+    EXPECT_EQ(screen().line(13), std::string(80, '#'));
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(screen().line(14 + k), pageLine(k, 49)) << 14 + k;
+    EXPECT_EQ(screen().line(21), std::string(80, '#'));
+    // The 7th at line 20 column 5, the 8th at line 14 column 15, the 49th at line 20 column 65.
+    EXPECT_EQ(screen().line(20).substr(4, 6), nameOf(7));
+    EXPECT_EQ(screen().line(14).substr(14, 6), nameOf(8));
+    EXPECT_EQ(screen().line(20).substr(64, 6), nameOf(49));
+}
+
+TEST_F(FormListTest, FiftiethNamePausesThenStartsAClearedPage) {
+    storeNumbered(50);
+    fillBackground();
+    keys.enter();
+    formList(terminal, forms);
+    ASSERT_EQ(keys.keysRead(), 1u);
+    const Screen& atPause = keys.atKey(0);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(atPause.line(14 + k), pageLine(k, 49)) << 14 + k;
+    EXPECT_EQ(screen().line(13), std::string(80, '#'));
+    EXPECT_EQ(screen().line(14), screenLine({{5, nameOf(50)}}));
+    for (int line = 15; line <= 25; ++line) EXPECT_EQ(screen().line(line), std::string(80, ' '));
+}
+
+TEST_F(FormListTest, NamesInByteOrderIncludingBlankAndHighCharacters) {
+    const std::vector<std::string> sorted = {"      ", "A     ", "A B   ",   "AB    ",
+                                             "B     ", "a     ", "\x80     "};
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) store(sampleForm(*it, 'a'));
+    formList(terminal, forms);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(screen().line(14 + k), screenLine({{5, sorted[static_cast<std::size_t>(k)]}}))
+            << 14 + k;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// 10,000 forms (about 30 MB of records) listed page by page: the list holds one record at a
+// time. The library is filled in a child process so that its cost stays out of our peak.
+TEST_F(FormListTest, LargeLibraryListsPageByPageInFlatMemory) {
+    constexpr int count = 10000;
+    forms.close();
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        FormStore filler;
+        bool ok = filler.open().isOk();
+        for (int i = 1; ok && i <= count; ++i) {
+            char text[8];
+            std::snprintf(text, sizeof text, "F%05d", i);
+            ok = filler.write(sampleForm(text, 'a')).isOk();
+        }
+        filler.close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(forms.open().text(), "00");
+
+    constexpr int pages = (count + 48) / 49;
+    for (int i = 1; i < pages; ++i) keys.enter();
+    long before = peakKilobytes();
+    formList(terminal, forms);
+    long grown = peakKilobytes() - before;
+
+    EXPECT_EQ(keys.keysRead(), static_cast<std::size_t>(pages - 1));
+    // The last page holds 10,000 - 204 * 49 = 4 names.
+    for (int k = 0; k < 4; ++k) {
+        char text[8];
+        std::snprintf(text, sizeof text, "F%05d", count - 3 + k);
+        EXPECT_EQ(screen().line(14 + k), screenLine({{5, text}}));
+    }
+    EXPECT_EQ(screen().line(18), std::string(80, ' '));
+    EXPECT_LT(grown, 12 * 1024) << "peak memory grew by " << grown << " KB";
+}
+
+} // namespace
+} // namespace korvante::testing

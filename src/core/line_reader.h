@@ -15,8 +15,8 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device that
-    // cannot be read, no read permission); "30" other failures.
+    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, no
+    // read permission); "30" other failures. Regular files and FIFOs are read.
     std::string open(const std::string& path, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
@@ -25,11 +25,13 @@ public:
 
 private:
     int get();
+    // After a record filled to its last character: a line end right here only ends the line.
+    void endOfFullRecord();
+
     std::FILE* file_ = nullptr;
-    int recordLength_ = 0;
+    std::size_t recordLength_ = 0;
     bool ended_ = false;
-    bool continuing_ = false; // the last record was cut at recordLength characters
-    int pending_ = -1;        // one byte read ahead
+    int pending_ = -1; // one byte read ahead
 };
 
 } // namespace korvante

@@ -1,0 +1,120 @@
+#include "core/line_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace korvante {
+
+namespace {
+
+constexpr int ctrlZ = 26;
+constexpr std::size_t tabStop = 8;
+
+bool readable(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
+}
+
+std::string openFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "35";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return "37";
+    default:
+        return "30";
+    }
+}
+
+} // namespace
+
+LineReader::~LineReader() {
+    close();
+}
+
+std::string LineReader::open(const std::string& path, int recordLength) {
+    close();
+    // Look before opening: opening a device may block or act on it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return openFailure(errno);
+    if (!readable(st)) return "37";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return openFailure(errno);
+    if (::fstat(fileno(f), &st) != 0 || !readable(st)) {
+        std::fclose(f);
+        return "37";
+    }
+    file_ = f;
+    recordLength_ = recordLength > 0 ? static_cast<std::size_t>(recordLength) : 1;
+    ended_ = false;
+    pending_ = -1;
+    return "00";
+}
+
+void LineReader::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    ended_ = false;
+    pending_ = -1;
+}
+
+int LineReader::get() {
+    if (pending_ >= 0) {
+        int c = pending_;
+        pending_ = -1;
+        return c;
+    }
+    return std::getc(file_);
+}
+
+void LineReader::endOfFullRecord() {
+    int c = get();
+    if (c == '\r') {
+        int d = get();
+        if (d == EOF)
+            ended_ = true;
+        else if (d != '\n')
+            pending_ = d;
+    } else if (c == ctrlZ || c == EOF) {
+        ended_ = true;
+    } else if (c != '\n') {
+        pending_ = c; // the line goes on in the next record
+    }
+}
+
+bool LineReader::next(std::string& record) {
+    if (file_ == nullptr || ended_) return false;
+    record.assign(recordLength_, ' ');
+    std::size_t col = 0;
+    bool started = false;
+    for (;;) {
+        int c = get();
+        if (c == EOF || c == ctrlZ) {
+            ended_ = true;
+            return started; // a last line without its line end still counts
+        }
+        if (c == '\n') return true;
+        if (c == '\r') {
+            int d = get();
+            if (d == EOF)
+                ended_ = true;
+            else if (d != '\n')
+                pending_ = d;
+            return true;
+        }
+        started = true;
+        if (c == '\t')
+            col = std::min((col / tabStop + 1) * tabStop, recordLength_);
+        else
+            record[col++] = static_cast<char>(c);
+        if (col == recordLength_) {
+            endOfFullRecord();
+            return true;
+        }
+    }
+}
+
+} // namespace korvante

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "app_fixture.h"
+#include "library/form_store.h"
 
 namespace korvante::testing {
 namespace {
@@ -131,6 +132,75 @@ TEST_F(AppTest, EscOrF9AtTheDeletePromptGoesBackToTheFullMenu) {
         expectLines(keys.atKey(5), menuLines());
         expectAtPrompt(keys.atKey(5));
     }
+}
+
+} // namespace
+} // namespace korvante::testing
+
+namespace korvante::testing {
+namespace {
+
+TEST_F(AppTest, KeysWithoutAMenuFunctionOpenTheEditorForTheFormName) {
+    struct Case {
+        const char* name;
+        void (*keys)(MemoryBackend&);
+        std::size_t menuKeys; // keys read at the menu before the editor waits
+        const char* status;   // line 1 from column 62
+    };
+    const Case cases[] = {
+        {"F9", [](MemoryBackend& k) { k.fkey(9); }, 1, "E      -- NEW"},
+        {"F7 with no name", [](MemoryBackend& k) { k.fkey(7); }, 1, "       -- NEW"},
+        {"a name and Enter", [](MemoryBackend& k) { k.line("CUST"); }, 5, "CUST   -- NEW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBackend keys;
+        firstStart(keys);
+        c.keys(keys);
+        keys.fkey(1).fkey(8).esc(); // back out of the editor, then end at the menu
+        Outcome o = run(keys);
+        EXPECT_EQ(o.next, Next::EndRun);
+        EXPECT_TRUE(keys.scriptDone());
+        EXPECT_EQ(keys.atKey(2 + c.menuKeys).line(1).substr(61, 13), c.status);
+        expectLines(keys.atKey(4 + c.menuKeys), menuLines());
+    }
+}
+
+TEST_F(AppTest, EnterAtTheDeletePromptShowsTheFormAndAsksToDeleteIt) {
+    {
+        FormStore forms;
+        ASSERT_TRUE(forms.create().isOk());
+        ASSERT_TRUE(forms.open().isOk());
+        FormRecord form;
+        form.name.assign("AB");
+        form.line(3).assign("Customer No  999999");
+        ASSERT_TRUE(forms.write(form).isOk());
+    }
+    MemoryBackend keys;
+    keys.enter().fkey(5).line("AB").type("Y").enter().esc();
+    Outcome o = run(keys);
+    EXPECT_EQ(o.next, Next::EndRun);
+    EXPECT_TRUE(keys.scriptDone());
+
+    const Screen& asked = keys.atKey(5);
+    EXPECT_EQ(asked.line(1), lineWith(62, "AB     01 LINES", title));
+    EXPECT_EQ(asked.line(3), lineWith(1, "Customer No  999999"));
+    EXPECT_EQ(asked.line(23), lineWith(1, " Is it Ok to Delete this form? (Y/N)"));
+    expectLines(keys.atKey(7), menuLines());
+
+    FormStore forms;
+    ASSERT_TRUE(forms.open().isOk());
+    FormRecord gone;
+    gone.name.assign("AB");
+    EXPECT_EQ(forms.read(gone), FileStatus::notFound());
+}
+
+TEST_F(AppTest, AFunctionKeyAtTheDeletePromptRunsThatFunction) {
+    MemoryBackend keys;
+    firstStart(keys).fkey(5).fkey(1).enter().esc();
+    run(keys);
+    EXPECT_EQ(keys.atKey(4).line(3), lineWith(28, "** Example of screen syntax **"));
+    expectLines(keys.atKey(5), menuLines());
 }
 
 } // namespace

@@ -1,3 +1,83 @@
-#include <cstdio>
+// Arguments, terminal set-up and restore, and the run of the application. The terminal is
+// given back in its normal state on every way out before anything is printed.
 
-int main() { return 0; }
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "app/application.h"
+#include "terminal/curses_backend.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+constexpr std::string_view helpText =
+    "Usage: korvante\n"
+    "COBOL Screen designer & Code generator, version 1.00.\n"
+    "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
+    "generates COBOL source for them, all in the current directory.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+constexpr std::string_view versionText = "korvante version 1.00\n";
+
+void print(std::FILE* to, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fflush(to);
+}
+
+int run() {
+    std::string error;
+    auto backend = korvante::CursesBackend::open(error);
+    if (!backend) {
+        print(stderr, "korvante: " + error + "\n");
+        return 1;
+    }
+    korvante::Terminal terminal(*backend);
+    std::string message;
+    int status = 0;
+    try {
+        korvante::Outcome outcome = korvante::runApplication(terminal);
+        message = outcome.message;
+        status = outcome.exitStatus;
+    } catch (const korvante::TerminalClosed&) {
+        if (int sig = backend->stopSignal()) {
+            status = 128 + sig;
+        } else {
+            message = "korvante: the input has ended";
+            status = 1;
+        }
+    } catch (const std::exception& e) {
+        message = std::string("korvante: ") + e.what();
+        status = 1;
+    }
+    backend->restore();
+    if (!message.empty()) print(stderr, message + "\n");
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::string_view arg = argv[1];
+        if (argc == 2 && arg == "--help") {
+            print(stdout, helpText);
+            return 0;
+        }
+        if (argc == 2 && arg == "--version") {
+            print(stdout, versionText);
+            return 0;
+        }
+        print(stderr, "usage: korvante [--help | --version]\n");
+        return 2;
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        print(stderr, "korvante: standard input and output must be a terminal\n");
+        return 2;
+    }
+    return run();
+}

@@ -21,6 +21,8 @@ public:
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
     bool next(std::string& record);
+    // True when reading stopped at an I/O error instead of the end of the file.
+    bool readFailed() const { return file_ != nullptr && std::ferror(file_) != 0; }
     void close();
 
 private:

@@ -1,0 +1,198 @@
+#include "generator/program_builder.h"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/line_reader.h"
+#include "generator/line_builder.h"
+#include "generator/module_sink.h"
+#include "generator/staged_file.h"
+
+namespace korvante {
+
+namespace {
+
+constexpr int recordLength = 80;
+constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
+constexpr std::string_view skeletonName = "FORMIN3";
+constexpr std::string_view programName = "FORMOUT9.COB";
+
+enum class Replacement {
+    ProgramId,
+    FileAssign,
+    FileKeyAssign,
+    Formout8,
+    Formout,
+    OpenFile,
+    OpenOutput,
+    CloseFile,
+    WriteRecord,
+    RewriteRecord,
+    DeleteRecord,
+    StartAtKey,
+    ReadNext,
+    Remainder,
+};
+
+struct Directive {
+    std::string_view text;
+    Replacement replacement;
+};
+
+// A skeleton line is a directive only when its whole record is one of these texts from
+// column 1, followed by nothing but spaces.
+constexpr std::array<Directive, 14> directives = {{
+    {"INSERT PROGRAM-ID", Replacement::ProgramId},
+    {"INSERT FILE ASSIGN", Replacement::FileAssign},
+    {"INSERT FILE KEY ASSIGN", Replacement::FileKeyAssign},
+    {"INSERT FORMOUT8", Replacement::Formout8},
+    {"INSERT FORMOUT", Replacement::Formout},
+    {"INSERT OPEN FILE-NAME", Replacement::OpenFile},
+    {"INSERT OPEN-OUT FILE-NAME", Replacement::OpenOutput},
+    {"INSERT CLOSE FILE-NAME", Replacement::CloseFile},
+    {"INSERT WRITE FILE-NAME-REC", Replacement::WriteRecord},
+    {"INSERT REWRITE FILE-NAME-REC", Replacement::RewriteRecord},
+    {"INSERT DELETE FILE-NAME RECORD.", Replacement::DeleteRecord},
+    {"INSERT LOW-VALUES RECORD-KEY", Replacement::StartAtKey},
+    {"INSERT READ-NEXT FILE-NAME", Replacement::ReadNext},
+    {"INSERT REMAINDER", Replacement::Remainder},
+}};
+
+const Directive* findDirective(std::string_view record) {
+    for (const auto& d : directives)
+        if (record.substr(0, d.text.size()) == d.text && allSpaces(record.substr(d.text.size())))
+            return &d;
+    return nullptr;
+}
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    std::string path = directory;
+    if (path.back() != '/') path += '/';
+    return path.append(name);
+}
+
+std::string openFailure(std::string_view name, const std::string& status) {
+    const char* reason = status == "35"   ? "no such file"
+                         : status == "37" ? "not a readable file"
+                                          : "cannot be opened";
+    return "Cannot read " + std::string(name) + ": " + reason;
+}
+
+std::string readFailure(std::string_view name) {
+    return "Cannot read " + std::string(name) + ": input/output error";
+}
+
+class Builder {
+public:
+    Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out)
+        : p_(params), directory_(directory), out_(out) {}
+
+    // Copies the open skeleton; returns an empty text or the first failure.
+    std::string run(LineReader& skeleton) {
+        std::string record;
+        while (failure_.empty() && !out_.failed() && skeleton.next(record)) {
+            if (const Directive* d = findDirective(record)) {
+                replace(d->replacement);
+            } else {
+                out_.writeLine(std::string(textStartColumn - 1, ' ') +
+                               record.substr(0, skeletonTextWidth));
+            }
+        }
+        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName);
+        return failure_;
+    }
+
+private:
+    std::string_view file() const { return trimmed(p_.dataFileName.view()); }
+    std::string_view record() const { return trimmed(p_.recordName.view()); }
+    std::string_view key() const { return trimmed(p_.keyName.view()); }
+
+    void line(std::initializer_list<std::string_view> pieces) {
+        LineBuilder b;
+        for (auto piece : pieces) b.literal(piece);
+        out_.writeLine(b.str());
+    }
+
+    void replace(Replacement r) {
+        switch (r) {
+        case Replacement::ProgramId:
+            return line({" PROGRAM-ID.     ", trimmed(p_.programBaseName.view()), "."});
+        case Replacement::FileAssign:
+            return line({"     SELECT ", p_.dataFileName.view(), " ASSIGN TO ", "DISK"});
+        case Replacement::FileKeyAssign:
+            return line({"                     RECORD KEY IS ", key()});
+        case Replacement::Formout8:
+            return copyModule(Module::Formout8);
+        case Replacement::Formout:
+            return copyModule(Module::Formout);
+        case Replacement::OpenFile:
+            return line({"     OPEN I-O ", file(), "."});
+        case Replacement::OpenOutput:
+            return line({"         OPEN OUTPUT ", file()});
+        case Replacement::CloseFile:
+            return line({"         CLOSE ", file()});
+        case Replacement::WriteRecord:
+            return line({"         WRITE ", record()});
+        case Replacement::RewriteRecord:
+            return line({"         REWRITE ", record()});
+        case Replacement::DeleteRecord:
+            return line({"         DELETE ", file(), " RECORD."});
+        case Replacement::StartAtKey:
+            line({"     MOVE ZERO TO ", key(), "."});
+            return line({"     START ", file(), " KEY > ", key(), " INVALID KEY"});
+        case Replacement::ReadNext:
+            return line({"     READ ", file(), " NEXT AT END"});
+        case Replacement::Remainder:
+            for (Module m : {Module::Formout1, Module::Formout2, Module::Formout3, Module::Formout4,
+                             Module::Formout6, Module::Formout7}) {
+                if (!failure_.empty()) return;
+                copyModule(m);
+            }
+            return;
+        }
+    }
+
+    // Module lines reach the program unchanged in columns 7 to 80.
+    void copyModule(Module m) {
+        const std::string_view name = moduleFileName(m);
+        LineReader module;
+        const std::string status = module.open(joinPath(directory_, name), recordLength);
+        if (status != "00") {
+            failure_ = openFailure(name, status);
+            return;
+        }
+        std::string record;
+        while (!out_.failed() && module.next(record))
+            out_.writeLine(std::string(textStartColumn - 1, ' ') +
+                           record.substr(textStartColumn - 1));
+        if (module.readFailed()) failure_ = readFailure(name);
+        module.close();
+    }
+
+    const GenerationParameters& p_;
+    const std::string& directory_;
+    StagedFile& out_;
+    std::string failure_;
+};
+
+} // namespace
+
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory) {
+    LineReader skeleton;
+    const std::string status = skeleton.open(joinPath(directory, skeletonName), recordLength);
+    if (status == "35") return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
+    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(skeletonName, status)};
+
+    StagedFile out(directory, std::string(programName));
+    if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
+    std::string failure = Builder(params, directory, out).run(skeleton);
+    skeleton.close();
+    if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
+    if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
+    return {};
+}
+
+} // namespace korvante

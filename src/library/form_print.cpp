@@ -1,0 +1,66 @@
+#include "library/form_print.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace korvante {
+
+namespace {
+
+constexpr char formFeed = '\f';
+constexpr char lineFeed = '\n';
+constexpr char carriageReturn = '\r';
+
+// Appends the job to the printer file; returns what went wrong, or "" when it is printed.
+std::string appendJob(const std::string& printerPath, const std::string& job) {
+    std::FILE* f = std::fopen(printerPath.c_str(), "ab");
+    if (f == nullptr) return "Not printed: " + printerPath + ": " + std::strerror(errno);
+    errno = 0;
+    bool written = std::fwrite(job.data(), 1, job.size(), f) == job.size();
+    if (written) written = std::fflush(f) == 0;
+    int error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        return "Not printed: " + printerPath + ": " + std::strerror(error != 0 ? error : EIO);
+    return "";
+}
+
+} // namespace
+
+std::string printerStream(const std::array<FormRow, 23>& rows, int lineCount) {
+    std::string out{formFeed, carriageReturn};
+    const int last = std::min(lineCount, static_cast<int>(rows.size()));
+    for (int row = 3; row <= last; ++row) {
+        std::string_view text = rows[static_cast<std::size_t>(row - 1)].view();
+        auto end = text.find_last_not_of(' ');
+        out += lineFeed;
+        if (end != std::string_view::npos) out.append(text.substr(0, end + 1));
+        out += carriageReturn;
+    }
+    return out;
+}
+
+void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int lineCount,
+                 const std::string& printerPath) {
+    // A failed print is shown on line 24 and the question asked again, so the message is
+    // seen before the next question clears the screen behind it; Enter (N) goes on.
+    std::string problem;
+    for (;;) {
+        terminal.show(Pos{23, 5}, "Print Form? (Y/N)");
+        terminal.clearFrom();
+        if (!problem.empty()) terminal.show(Pos{24, 5}, problem);
+        std::string answer = "N";
+        terminal.accept(Pos{23, 26}, answer, 1, EntryStyle::Answer);
+        if (answer == "N") return;
+        if (answer != "Y") continue;
+        problem = appendJob(printerPath, printerStream(rows, lineCount));
+        if (problem.empty()) return;
+    }
+}
+
+} // namespace korvante

@@ -1,0 +1,109 @@
+#pragma once
+// A form library in a temporary directory of its own, a script of keys, and helpers to state
+// forms and screen lines briefly.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editor/editor.h"
+#include "terminal/memory_backend.h"
+
+namespace korvante::test {
+
+using RowText = std::pair<int, std::string_view>;
+
+inline FormRow rowOf(std::string_view text) {
+    return FormRow{text};
+}
+
+// A form with the given text on the given lines (1 to 23), the rest spaces.
+inline FormRecord formWith(std::string_view name, std::initializer_list<RowText> rows) {
+    FormRecord form;
+    form.name = FormName{name};
+    for (const auto& [n, text] : rows) form.line(n) = rowOf(text);
+    return form;
+}
+
+// Lines 3 to last holding "ROW03", "ROW04" and so on.
+inline FormRecord numberedForm(std::string_view name, int last) {
+    FormRecord form;
+    form.name = FormName{name};
+    for (int n = 3; n <= last; ++n)
+        form.line(n) = rowOf("ROW" + twoDigits(static_cast<unsigned>(n)));
+    return form;
+}
+
+// A whole screen line: text from column col, spaces around it.
+inline std::string lineAt(std::string_view text, int col = 1) {
+    return padded(std::string(static_cast<std::size_t>(col - 1), ' ') + std::string(text), 80);
+}
+
+// What the main menu leaves on line 1 when it opens the editor.
+inline constexpr std::string_view menuTitle = "KORVANTE  COBOL Screen designer & Code generator";
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::current_path();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "korv-editor-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        ASSERT_TRUE(forms.create().isOk());
+        ASSERT_TRUE(forms.open().isOk());
+    }
+    void TearDown() override {
+        forms.close();
+        std::filesystem::current_path(home_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    void store(const FormRecord& form) { ASSERT_TRUE(forms.write(form).isOk()); }
+
+    // The stored form of that name, or nothing.
+    std::optional<FormRecord> stored(std::string_view name = "CUST") {
+        FormRecord form;
+        form.name = FormName{name};
+        if (!forms.read(form).isOk()) return std::nullopt;
+        return form;
+    }
+
+    EditorExit run(Backend& keys, ScreenMode mode = ScreenMode::Screen, bool forDeletion = false,
+                   std::string_view name = "CUST") {
+        Terminal terminal(keys);
+        terminal.show({1, 1}, menuTitle);
+        terminal.show({3, 10}, "menu text below the title");
+        terminal.show({6, 10}, "more menu text");
+        return runEditor(terminal, forms, state, FormName{name}, mode, forDeletion);
+    }
+
+    // Down from row 3 to row.
+    static MemoryBackend& downTo(MemoryBackend& keys, int row) {
+        for (int r = 3; r < row; ++r) keys.fkey(10);
+        return keys;
+    }
+
+    FormStore forms;
+    EditorState state;
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path dir_;
+};
+
+inline void expectCursor(const Screen& screen, int line, int col) {
+    EXPECT_EQ(screen.cursorLine, line);
+    EXPECT_EQ(screen.cursorCol, col);
+}
+
+} // namespace korvante::test

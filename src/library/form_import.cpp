@@ -62,12 +62,16 @@ struct Import {
         path.erase(path.find_last_not_of(' ') + 1);
         std::string status = reader.open(path, recordLength);
         if (status == "00") return Step::Load;
-        terminal.show({20, 5}, "ERROR ON OPEN OF FILE ");
+        showFileError("ERROR ON OPEN OF FILE ", status);
+        return Step::ModuleName;
+    }
+
+    void showFileError(std::string_view message, const std::string& status) {
+        terminal.show({20, 5}, message);
         terminal.show(fileName.view());
         terminal.show(" = ");
         terminal.show(padded(status, 2));
         terminal.clearFrom();
-        return Step::ModuleName;
     }
 
     // The first lines of the file become form lines 3 to 23; nothing beyond them is read, so
@@ -77,7 +81,14 @@ struct Import {
         std::string line;
         for (int n = firstFormLine; n <= lastFormLine && reader.next(line); ++n)
             record.line(n).assign(line);
+        bool failed = reader.readFailed();
         reader.close();
+        // A read that broke off is not the end of the file: storing what came so far would
+        // pass a truncated form for a good one. The library stays as it was.
+        if (failed) {
+            showFileError("ERROR ON READ OF FILE ", "30");
+            return Step::ModuleName;
+        }
         record.name = name;
         // A replaced form is overwritten in one step, once the new one has been read, so
         // that a failing write never leaves the library without either of them.

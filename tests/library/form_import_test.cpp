@@ -1,0 +1,248 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "library/form_dialogs.h"
+
+namespace korvante::testing {
+namespace {
+
+const std::string blankLine(80, ' ');
+
+FormRecord formWith(std::string_view name, const std::map<int, std::string>& lines) {
+    FormRecord form;
+    form.name = FormName(name);
+    for (const auto& [n, text] : lines) form.line(n).assign(text);
+    return form;
+}
+
+std::string numberedLines(int count, const char* ending) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + ending;
+    return text;
+}
+
+std::map<int, std::string> numberedForm(int first, int last) {
+    std::map<int, std::string> lines;
+    for (int i = first; i <= last; ++i) lines[i + 2] = "line " + std::to_string(i);
+    return lines;
+}
+
+class FormImportTest : public DialogTest {
+protected:
+    void run() {
+        formImport(terminal, forms, name);
+        EXPECT_TRUE(keys.scriptDone());
+    }
+    static std::string errorLine(const std::string& file, const std::string& status) {
+        return screenLine(
+            {{5, "ERROR ON OPEN OF FILE "}, {27, padded(file, 28)}, {55, " = "}, {58, status}});
+    }
+
+    FormName name{"MENU"};
+    FormRecord old = sampleForm("OLD", 'A');
+};
+
+TEST_F(FormImportTest, FileLinesBecomeFormLinesFrom3) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::map<int, std::string> lines;
+    };
+    const std::string x132(132, 'x');
+    const std::vector<Case> cases = {
+        {"five lines", numberedLines(5, "\n"), numberedForm(1, 5)},
+        {"thirty lines keep 21", numberedLines(30, "\n"), numberedForm(1, 21)},
+        {"short line padded", std::string(50, 'q') + "\n", {{3, std::string(50, 'q')}}},
+        {"long line split 132 + 8",
+         std::string(132, 'a') + "bcdefghi\n",
+         {{3, std::string(132, 'a')}, {4, "bcdefghi"}}},
+        {"line end right after 132", x132 + "\r\ny\r\n", {{3, x132}, {4, "y"}}},
+        {"tab to column 9", "\tA\n", {{3, "        A"}}},
+        {"tab after text", "ab\tC\n", {{3, "ab      C"}}},
+        {"LF only", "one\ntwo\n", {{3, "one"}, {4, "two"}}},
+        {"CR LF", "one\r\ntwo\r\n", {{3, "one"}, {4, "two"}}},
+        {"CR only", "one\rtwo\r", {{3, "one"}, {4, "two"}}},
+        {"no final line end", "one\ntwo", {{3, "one"}, {4, "two"}}},
+        {"empty line kept", "one\n\nthree\n", {{3, "one"}, {5, "three"}}},
+        {"Ctrl-Z ends the file", "one\ntw\x1Ao\nthree\n", {{3, "one"}, {4, "tw"}}},
+        {"other control bytes stored",
+         "a\x01"
+         "b\x7F\n",
+         {{3, "a\x01"
+              "b\x7F"}}},
+        {"empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        MemoryBackend script;
+        Terminal term(script);
+        writeFile("in.txt", c.bytes);
+        forms.remove(FormName("IMP"));
+        script.line("IMP").line("in.txt");
+        formImport(term, forms, name);
+        EXPECT_TRUE(script.scriptDone()) << c.what;
+        EXPECT_EQ(stored("IMP"), formWith("IMP", c.lines)) << c.what;
+    }
+}
+
+TEST_F(FormImportTest, AsksNameThenFile) {
+    for (int line = 1; line <= 25; ++line) terminal.show({line, 1}, std::string(80, '#'));
+    writeFile("in.txt", "hello\n");
+    keys.line("IMP").line("in.txt");
+    run();
+    const Screen& atFile = keys.atKey(4);
+    EXPECT_EQ(atFile.line(15), std::string(80, '#'));
+    // The name field covers the last three spaces of its prompt.
+    EXPECT_EQ(atFile.line(16),
+              std::string(4, '#') + "Enter New Module name  IMP   " + std::string(80 - 33, '#'));
+    EXPECT_EQ(atFile.line(17), screenLine({{5, "Enter Name of Input file from PC"}}));
+    EXPECT_EQ(atFile.line(18), blankLine);
+    EXPECT_EQ(atFile.cursorLine, 17);
+    EXPECT_EQ(atFile.cursorCol, 38);
+    EXPECT_EQ(stored("IMP"), formWith("IMP", {{3, "hello"}}));
+}
+
+TEST_F(FormImportTest, AllSpaceNameIsStored) {
+    writeFile("in.txt", "blank name\n");
+    keys.enter().line("in.txt");
+    run();
+    EXPECT_EQ(stored("      "), formWith("      ", {{3, "blank name"}}));
+}
+
+TEST_F(FormImportTest, F9OrEscLeavesWithoutStoring) {
+    writeFile("in.txt", "x\n");
+    struct Case {
+        const char* what;
+        void (*script)(MemoryBackend&);
+    };
+    const std::vector<Case> cases = {
+        {"F9 at name", [](MemoryBackend& k) { k.type("IMP").fkey(9); }},
+        {"Esc at name", [](MemoryBackend& k) { k.type("IMP").esc(); }},
+        {"F9 at file", [](MemoryBackend& k) { k.line("IMP").type("in.txt").fkey(9); }},
+        {"Esc at file", [](MemoryBackend& k) { k.line("IMP").type("in.txt").esc(); }},
+    };
+    for (const auto& c : cases) {
+        MemoryBackend script;
+        Terminal term(script);
+        c.script(script);
+        formImport(term, forms, name);
+        EXPECT_TRUE(script.scriptDone()) << c.what;
+        EXPECT_EQ(formCount(), 0) << c.what;
+    }
+}
+
+TEST_F(FormImportTest, OverwriteAnswerOtherThanYStartsAgainAndKeepsTheForm) {
+    store(old);
+    writeFile("in.txt", "new\n");
+    struct Case {
+        const char* what;
+        void (*answer)(MemoryBackend&);
+    };
+    const std::vector<Case> cases = {
+        {"N", [](MemoryBackend& k) { k.line("N"); }},
+        {"Enter keeps N", [](MemoryBackend& k) { k.enter(); }},
+        {"other letter", [](MemoryBackend& k) { k.line("X"); }},
+        {"Esc keeps N", [](MemoryBackend& k) { k.esc(); }},
+    };
+    for (const auto& c : cases) {
+        MemoryBackend script;
+        Terminal term(script);
+        script.line("OLD");
+        c.answer(script);
+        script.esc(); // at the name, asked again
+        formImport(term, forms, name);
+        EXPECT_TRUE(script.scriptDone()) << c.what;
+        const Screen& question = script.atKey(4);
+        EXPECT_EQ(question.line(20), screenLine({{2, "Module is already on file -- Do you wish "},
+                                                 {43, " to continue and overwrite? (Y/N)"},
+                                                 {78, "N"}}))
+            << c.what;
+        EXPECT_EQ(question.cursorCol, 78) << c.what;
+        const Screen& again = script.atKey(script.keysRead() - 1);
+        EXPECT_EQ(again.line(16), screenLine({{5, "Enter New Module name     "}})) << c.what;
+        EXPECT_EQ(again.cursorLine, 16) << c.what;
+        EXPECT_EQ(again.cursorCol, 28) << c.what;
+        EXPECT_EQ(stored("OLD"), old) << c.what;
+    }
+}
+
+TEST_F(FormImportTest, OverwriteWithYReplacesTheForm) {
+    store(old);
+    writeFile("in.txt", "new\n");
+    keys.line("OLD").type("Y").esc().line("in.txt"); // Esc at the answer goes on like Enter
+    run();
+    EXPECT_EQ(stored("OLD"), formWith("OLD", {{3, "new"}}));
+    EXPECT_EQ(formCount(), 1);
+}
+
+TEST_F(FormImportTest, MissingFileShowsStatus35AndKeepsTheForm) {
+    store(old);
+    keys.line("OLD").line("Y").line("missing.txt").line("OTHER").esc();
+    run();
+    // The message stays while the name is asked again, and goes once it has been entered.
+    const Screen& again = keys.atKey(18);
+    EXPECT_EQ(again.line(20), errorLine("missing.txt", "35"));
+    EXPECT_EQ(again.line(16), screenLine({{5, "Enter New Module name     "}}));
+    EXPECT_EQ(again.cursorCol, 28);
+    EXPECT_EQ(screen().line(20), blankLine);
+    EXPECT_EQ(stored("OLD"), old);
+    EXPECT_EQ(formCount(), 1);
+}
+
+TEST_F(FormImportTest, DirectoryAsFileNameIsAnOpenError) {
+    ASSERT_EQ(mkdir("adir", 0755), 0);
+    keys.line("NEW").line("adir").esc();
+    run();
+    const std::string line = keys.atKey(keys.keysRead() - 1).line(20);
+    EXPECT_EQ(line.substr(0, 57), errorLine("adir", "").substr(0, 57));
+    EXPECT_NE(line.substr(57, 2), "00");
+    EXPECT_NE(line.substr(57, 2), "  ");
+    EXPECT_FALSE(onFile("NEW"));
+}
+
+// An endless writer on a pipe: the import takes its 21 lines and closes, so the writer is
+// stopped by the broken pipe long before its limit.
+TEST_F(FormImportTest, PipeIsReadNoFurtherThan21Lines) {
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    signal(SIGPIPE, SIG_IGN);
+    constexpr long limit = 64L * 1024 * 1024;
+    long written = 0;
+    std::thread writer([&] {
+        int fd = ::open("pipe", O_WRONLY);
+        if (fd < 0) return;
+        const std::string chunk = numberedLines(1000, "\n");
+        while (written < limit) {
+            ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n <= 0) break;
+            written += n;
+        }
+        ::close(fd);
+    });
+    keys.line("IMP").line("pipe");
+    run();
+    writer.join();
+    EXPECT_LT(written, limit);
+    EXPECT_EQ(stored("IMP"), formWith("IMP", numberedForm(1, 21)));
+}
+
+// A file that opens but fails when read (this process's own memory, read from address 0).
+TEST_F(FormImportTest, ReadErrorStoresNothing) {
+    store(old);
+    keys.line("OLD").line("Y").line("/proc/self/mem").esc();
+    run();
+    const std::string line = keys.atKey(keys.keysRead() - 1).line(20);
+    EXPECT_EQ(line, screenLine({{5, "ERROR ON READ OF FILE "},
+                                {27, padded("/proc/self/mem", 28)},
+                                {55, " = 30"}}));
+    EXPECT_EQ(stored("OLD"), old);
+}
+
+} // namespace
+} // namespace korvante::testing

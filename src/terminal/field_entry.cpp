@@ -35,7 +35,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         type(key.ch);
         return std::nullopt;
     case T::Left:
-        if (cursor_ > 0) --cursor_;
+        cursor_ = cursor() > 0 ? cursor() - 1 : 0;
         return std::nullopt;
     case T::Right:
         if (cursor_ < length_ - 1) ++cursor_;
@@ -44,10 +44,9 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         cursor_ = 0;
         return std::nullopt;
     case T::End: {
-        // After the last non-space character, but inside the field.
+        // After the last non-space character: past the end when the field is full.
         auto last = value_.find_last_not_of(' ');
-        int at = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
-        cursor_ = at < length_ ? at : (length_ > 0 ? length_ - 1 : 0);
+        cursor_ = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
         return std::nullopt;
     }
     case T::Backspace:
@@ -58,7 +57,8 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         }
         return std::nullopt;
     case T::Delete:
-        if (cursor_ < length_) {
+        if (length_ > 0) {
+            cursor_ = cursor();
             value_.erase(static_cast<std::size_t>(cursor_), 1);
             value_.push_back(' ');
         }
@@ -75,7 +75,8 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
 }
 
 void FieldEntry::type(unsigned char c) {
-    if (length_ == 0 || c < 0x20 || c == 0x7f) return;
+    // A full field takes no more characters: typing on would overwrite the last one.
+    if (cursor_ >= length_ || c < 0x20 || c == 0x7f) return;
     if (style_ == EntryStyle::Digit && (c < '0' || c > '9')) return;
     if ((style_ == EntryStyle::Answer || style_ == EntryStyle::Confirm) && c >= 'a' && c <= 'z')
         c = static_cast<unsigned char>(c - 'a' + 'A');
@@ -86,7 +87,7 @@ void FieldEntry::type(unsigned char c) {
     } else {
         value_[at] = static_cast<char>(c);
     }
-    if (cursor_ < length_ - 1) ++cursor_;
+    ++cursor_;
 }
 
 std::string FieldEntry::result() const {

@@ -5,7 +5,9 @@
 namespace korvante {
 
 namespace {
-Pos resolve(Pos at, Pos cont) { return at.isContinue() ? cont : at; }
+Pos resolve(Pos at, Pos cont) {
+    return at.isContinue() ? cont : at;
+}
 } // namespace
 
 void Terminal::putText(int line, int col, std::string_view text, unsigned char attribute) {
@@ -24,8 +26,10 @@ void Terminal::show(Pos at, std::string_view text) {
     putText(p.line, p.col, shown, attr::normal);
     int endCol = p.col + static_cast<int>(shown.size());
     // The cell after the last character; past column 80 that is column 1 of the next line.
-    if (endCol > Screen::cols && p.line < Screen::rows) cont_ = {p.line + 1, 1};
-    else cont_ = {p.line, std::min(endCol, Screen::cols + 1)};
+    if (endCol > Screen::cols && p.line < Screen::rows)
+        cont_ = {p.line + 1, 1};
+    else
+        cont_ = {p.line, std::min(endCol, Screen::cols + 1)};
 }
 
 void Terminal::clearFrom(Pos at) {
@@ -64,7 +68,12 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
                          EntryOptions options) {
     Pos p = resolve(at, cont_);
     int room = std::max(0, Screen::cols - p.col + 1);
+    std::size_t requested = static_cast<std::size_t>(std::max(0, length));
     length = std::clamp(length, 0, room);
+    // Cells of the item that do not fit on the line keep their value.
+    std::string beyond = item.size() > static_cast<std::size_t>(length)
+                             ? item.substr(static_cast<std::size_t>(length))
+                             : "";
     FieldEntry entry(item, length, style, options);
     for (;;) {
         putText(p.line, p.col, entry.value(), attr::normal);
@@ -72,7 +81,7 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
         screen_.cursorCol = p.col + entry.cursor();
         if (auto code = entry.handle(nextKey())) {
             putText(p.line, p.col, entry.value(), attr::normal);
-            item = entry.result();
+            item = padded(entry.result() + beyond, requested);
             lastKey_ = *code;
             return *code;
         }

@@ -23,6 +23,15 @@ TEST(GoldenModules, ExampleFormWithDefaultNames) {
     for (const auto& [module, golden] : files) EXPECT_TRUE(matchesGolden(golden, out.text(module)));
 }
 
+// The same form in report mode: every record 132 wide, no head lines.
+TEST(GoldenModules, ExampleFormInReportMode) {
+    testing::StubSource source;
+    const auto out = testing::generate(exampleForm(), ScreenMode::Report,
+                                       testing::noCopylibParameters("CUST", "1"), source);
+    EXPECT_TRUE(matchesGolden("FORMOUT_example_report.txt", out.text(Module::Formout)));
+    EXPECT_TRUE(matchesGolden("FORMOUT6_report.txt", out.text(Module::Formout6)));
+}
+
 // Data file CUST, preface CM-, one key field, the fields named CUST-NO, CUST-NAME and SALES.
 TEST(GoldenModules, AcceptRoutinesAndFileLayout) {
     testing::StubSource source;

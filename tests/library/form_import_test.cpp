@@ -196,15 +196,20 @@ TEST_F(FormImportTest, MissingFileShowsStatus35AndKeepsTheForm) {
     EXPECT_EQ(formCount(), 1);
 }
 
-TEST_F(FormImportTest, DirectoryAsFileNameIsAnOpenError) {
+TEST_F(FormImportTest, DirectoryOrDeviceAsFileNameIsAnOpenError) {
     ASSERT_EQ(mkdir("adir", 0755), 0);
-    keys.line("NEW").line("adir").esc();
-    run();
-    const std::string line = keys.atKey(keys.keysRead() - 1).line(20);
-    EXPECT_EQ(line.substr(0, 57), errorLine("adir", "").substr(0, 57));
-    EXPECT_NE(line.substr(57, 2), "00");
-    EXPECT_NE(line.substr(57, 2), "  ");
-    EXPECT_FALSE(onFile("NEW"));
+    for (const char* file : {"adir", "/dev/null", "/dev/zero"}) {
+        MemoryBackend script;
+        Terminal term(script);
+        script.line("NEW").line(file).esc();
+        formImport(term, forms, name);
+        EXPECT_TRUE(script.scriptDone()) << file;
+        const std::string line = script.atKey(script.keysRead() - 1).line(20);
+        EXPECT_EQ(line.substr(0, 57), errorLine(file, "").substr(0, 57)) << file;
+        EXPECT_NE(line.substr(57, 2), "00") << file;
+        EXPECT_NE(line.substr(57, 2), "  ") << file;
+    }
+    EXPECT_EQ(formCount(), 0);
 }
 
 // An endless writer on a pipe: the import takes its 21 lines and closes, so the writer is

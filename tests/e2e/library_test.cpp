@@ -1,0 +1,100 @@
+#include <string>
+#include <string_view>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+namespace {
+
+std::string at(int col, std::string_view text) {
+    std::string line(80, ' ');
+    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
+}
+
+// Through the banner and the first-start message to the menu prompt.
+void reachMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+void importForm(TmuxSession& t, std::string_view name, std::string_view file) {
+    t.sendKeys("F4");
+    ASSERT_TRUE(t.waitFor(16, 5, "Enter New Module name     ")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(16, 28)) << t.screenDump();
+    t.sendText(name);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(17, 5, "Enter Name of Input file from PC")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(17, 38)) << t.screenDump();
+    t.sendText(file);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(5, 10, "F2")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+// The names down the first column from line 14, written over what the menu shows there.
+void expectList(TmuxSession& t, const std::vector<std::string>& names) {
+    t.sendKeys("F2");
+    ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& s) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (TmuxSession::cells(s[13 + i], 1, 14) != at(5, names[i]).substr(0, 14)) return false;
+        return true;
+    })) << t.screenDump();
+    EXPECT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+TEST(LibraryE2E, ImportListCopyAndOpenTheImportedForm) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    t.writeFile("cust.txt", "Customer No   999999\r\nName\tXXXXXXXX\r\n\r\nSales\r\nlast\r\n");
+    t.writeFile("other.txt", "other form\n");
+    reachMenu(t);
+
+    importForm(t, "ZED", "cust.txt");
+    importForm(t, "ALPHA", "other.txt");
+    expectList(t, {"ALPHA", "ZED"});
+
+    t.sendKeys("F3");
+    ASSERT_TRUE(t.waitFor(14, 28, "Old Name    New Name")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(15, 29)) << t.screenDump();
+    t.sendText("ZED");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(15, 41)) << t.screenDump();
+    t.sendText("ALPHA");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(20, 5, "NAME ALREADY ON FILE")) << t.screenDump();
+    t.sendText("COPY");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(5, 10, "F2")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+    expectList(t, {"ALPHA", "COPY", "ZED"});
+
+    // The copy opens in the editor with the imported lines from line 3.
+    t.sendText("COPY");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 62, "COPY   05 LINES")) << t.screenDump();
+    auto s = t.capture();
+    EXPECT_EQ(s[2], at(1, "Customer No   999999")) << t.screenDump();
+    EXPECT_EQ(s[3], at(1, "Name    XXXXXXXX")) << t.screenDump();
+    EXPECT_EQ(s[4], std::string(80, ' ')) << t.screenDump();
+    EXPECT_EQ(s[5], at(1, "Sales")) << t.screenDump();
+    EXPECT_EQ(s[6], at(1, "last")) << t.screenDump();
+    EXPECT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+
+    // Back out of the editor and end the run.
+    t.sendKeys("F1");
+    ASSERT_TRUE(t.waitForText("F8")) << t.screenDump();
+    t.sendKeys("F8");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+    t.sendKeys("Escape");
+    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+} // namespace
+} // namespace korvante::e2e

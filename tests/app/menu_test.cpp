@@ -195,6 +195,18 @@ TEST_F(AppTest, EnterAtTheDeletePromptShowsTheFormAndAsksToDeleteIt) {
     EXPECT_EQ(forms.read(gone), FileStatus::notFound());
 }
 
+TEST_F(AppTest, AnEndOfRunAfterTheEditorEndsTheProgram) {
+    // No skeleton program in the directory: the generation after the save ends the run.
+    MemoryBackend keys;
+    firstStart(keys).line("CUST").line("NAME 999").esc();
+    keys.enter().enter().line("D"); // print N, format Y, default names
+    Outcome o = run(keys);
+    EXPECT_EQ(o.next, Next::EndRun);
+    EXPECT_EQ(o.message, "ERROR ON OPEN FORMIN2");
+    EXPECT_NE(o.exitStatus, 0);
+    EXPECT_TRUE(keys.scriptDone());
+}
+
 TEST_F(AppTest, AFunctionKeyAtTheDeletePromptRunsThatFunction) {
     MemoryBackend keys;
     firstStart(keys).fkey(5).fkey(1).enter().esc();

@@ -35,7 +35,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         type(key.ch);
         return std::nullopt;
     case T::Left:
-        cursor_ = cursor() > 0 ? cursor() - 1 : 0;
+        if (cursor_ > 0) --cursor_;
         return std::nullopt;
     case T::Right:
         if (cursor_ < length_ - 1) ++cursor_;
@@ -44,9 +44,10 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         cursor_ = 0;
         return std::nullopt;
     case T::End: {
-        // After the last non-space character: past the end when the field is full.
+        // After the last non-space character, but inside the field.
         auto last = value_.find_last_not_of(' ');
-        cursor_ = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+        int at = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+        cursor_ = at < length_ ? at : (length_ > 0 ? length_ - 1 : 0);
         return std::nullopt;
     }
     case T::Backspace:
@@ -57,8 +58,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         }
         return std::nullopt;
     case T::Delete:
-        if (length_ > 0) {
-            cursor_ = cursor();
+        if (cursor_ < length_) {
             value_.erase(static_cast<std::size_t>(cursor_), 1);
             value_.push_back(' ');
         }
@@ -75,8 +75,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
 }
 
 void FieldEntry::type(unsigned char c) {
-    // A full field takes no more characters: typing on would overwrite the last one.
-    if (cursor_ >= length_ || c < 0x20 || c == 0x7f) return;
+    if (length_ == 0 || c < 0x20 || c == 0x7f) return;
     if (style_ == EntryStyle::Digit && (c < '0' || c > '9')) return;
     if ((style_ == EntryStyle::Answer || style_ == EntryStyle::Confirm) && c >= 'a' && c <= 'z')
         c = static_cast<unsigned char>(c - 'a' + 'A');
@@ -87,7 +86,7 @@ void FieldEntry::type(unsigned char c) {
     } else {
         value_[at] = static_cast<char>(c);
     }
-    ++cursor_;
+    if (cursor_ < length_ - 1) ++cursor_;
 }
 
 std::string FieldEntry::result() const {

@@ -34,9 +34,7 @@ public:
     const std::string& value() const { return value_; }
     // The value the item receives when the entry ends.
     std::string result() const;
-    // The cell the cursor stands on (0 to length - 1). After the last cell has been typed
-    // the cursor stays on it, and further characters are refused.
-    int cursor() const { return cursor_ < length_ ? cursor_ : (length_ > 0 ? length_ - 1 : 0); }
+    int cursor() const { return cursor_; }
     bool insertMode() const { return insert_; }
 
 private:
@@ -46,7 +44,7 @@ private:
     int length_;
     EntryStyle style_;
     EntryOptions options_;
-    int cursor_ = 0; // 0 to length_; length_ is past the last cell
+    int cursor_ = 0;
     bool insert_ = false;
 };
 

@@ -60,9 +60,8 @@ TEST(FieldEntry, EditingKeys) {
         {"backspace at the start", "ABCDE", "~", "ABCDE", 0},
         {"delete", "ABCDE", ">#", "ACDE ", 1},
         {"delete the last cell", "ABCDE", "$#", "ABCD ", 4},
-        {"a full field takes no more", "     ", "abcdefg", "abcde", 4},
-        {"backspace after the last cell", "     ", "abcde~", "abcd ", 4},
-        {"left after the last cell", "     ", "abcde<x", "abcxe", 4},
+        {"the cursor stays on the last cell", "     ", "abcdefg", "abcdg", 4},
+        {"backspace from the last cell", "     ", "abcde~", "abce ", 3},
         {"control bytes are not text", "AB", "\x01\x7f", "AB", 0},
         {"code page 437 bytes are text", "  ", "\xdb\x82", "\xdb\x82", 1},
     };

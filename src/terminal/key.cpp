@@ -4,6 +4,8 @@
 
 namespace korvante {
 
-std::string keyCodeText(KeyCode code) { return twoDigits(static_cast<unsigned>(code)); }
+std::string keyCodeText(KeyCode code) {
+    return twoDigits(static_cast<unsigned>(code));
+}
 
 } // namespace korvante

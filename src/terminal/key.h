@@ -26,7 +26,9 @@ enum class KeyCode : std::uint8_t {
 std::string keyCodeText(KeyCode code);
 
 // Function key n (1 to 10) as its KeyCode.
-constexpr KeyCode functionKey(int n) { return static_cast<KeyCode>(n + 1); }
+constexpr KeyCode functionKey(int n) {
+    return static_cast<KeyCode>(n + 1);
+}
 
 struct Key {
     enum class Type : std::uint8_t {

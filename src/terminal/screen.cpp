@@ -27,8 +27,10 @@ bool Screen::hasAttribute(int line, int col, int length, unsigned char a) const 
 }
 
 void Screen::scrollUp() {
-    for (int i = 0; i < (rows - 1) * cols; ++i) cells_[static_cast<std::size_t>(i)] = cells_[static_cast<std::size_t>(i + cols)];
-    for (int i = (rows - 1) * cols; i < rows * cols; ++i) cells_[static_cast<std::size_t>(i)] = Cell{};
+    for (int i = 0; i < (rows - 1) * cols; ++i)
+        cells_[static_cast<std::size_t>(i)] = cells_[static_cast<std::size_t>(i + cols)];
+    for (int i = (rows - 1) * cols; i < rows * cols; ++i)
+        cells_[static_cast<std::size_t>(i)] = Cell{};
 }
 
 } // namespace korvante

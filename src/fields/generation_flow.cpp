@@ -44,6 +44,8 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     if (state.mode == ScreenMode::Screen) {
         ProgramBuild build = buildProgram(params, ".");
         if (build.result == ProgramBuild::Result::SkeletonMissing) {
+            // On a line of its own below the form, so that it is read whole.
+            terminal.clearFrom({24, 1});
             terminal.consoleWrite(skeletonMissing);
             return {Next::EndRun, std::string(skeletonMissing), 1};
         }

@@ -1,0 +1,180 @@
+#include "fields/leave_questions.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "editor/form_view.h"
+#include "fields_fixture.h"
+
+namespace korvante::testing {
+namespace {
+
+const std::string summary[] = {
+    " ",
+    "    FORMOUT  ---  Working Storage layout of Screen",
+    "    FORMOUT1 ---  Set up compare tables",
+    "    FORMOUT2 ---  Move file data to compare fields",
+    "    FORMOUT3 ---  Initialize File names",
+    "    FORMOUT4 ---  Move File names to Screen names",
+    "    FORMOUT6 ---  Display Complete Screen",
+    "    FORMOUT7 ---  Accept Char & Accept Numeric",
+    "    FORMOUT8 ---  File Layout",
+    "    FORMOUT9 ---  Complete Program",
+};
+
+const std::string printLine = screenLine({{5, "Print Form? (Y/N)"}, {26, "N"}});
+const std::string formatLine = screenLine({{5, "Format Screen? (Y/N)"}, {30, "Y"}});
+const std::string namingLine =
+    screenLine({{5, "Use Default field names or Enter your own? (D/E)"}, {56, "E"}});
+
+class LeaveQuestionsTest : public FieldsTest {
+protected:
+    void SetUp() override {
+        FieldsTest::SetUp();
+        state.current.name = FormName("CUST");
+        const std::string rows[] = {" Customer No              999999",
+                                    " Customer Name            " + std::string(45, 'X'),
+                                    " Sales                    ZZZZ.ZZ-"};
+        for (int i = 0; i < 3; ++i) {
+            state.row(3 + i).assign(rows[i]);
+            state.current.line(3 + i).assign(rows[i]);
+        }
+        state.lineCount = 5;
+        // The editor leaves its rows on screen and line 23 onward cleared.
+        showLeftView(terminal, state);
+        terminal.clearFrom({23, 1});
+    }
+    void copySkeleton() {
+        std::filesystem::copy_file(std::string(KORVANTE_SOURCE_DIR) + "/skeletons/FORMIN3",
+                                   "FORMIN3");
+    }
+    Outcome run() {
+        Outcome out{Next::EndRun, "not returned", 99};
+        EXPECT_NO_THROW(out = runLeaveQuestions(terminal, state));
+        EXPECT_TRUE(keys.scriptDone());
+        return out;
+    }
+    // The ten summary lines from line 3 on, the rest blank, waiting on line 13.
+    void expectSummaryFrom(int first) {
+        for (int line = 2; line <= 25; ++line) {
+            int i = line - first;
+            std::string expected = i >= 0 && i < 10 ? padded(summary[i], 80) : std::string(80, ' ');
+            if (line < first) continue;
+            EXPECT_EQ(screen().line(line), expected) << "line " << line;
+        }
+    }
+
+    EditorState state;
+};
+
+TEST_F(LeaveQuestionsTest, GoingBackAndDecliningLeavesNoRecords) {
+    keys.enter().enter().fkey(9).fkey(9).enter().line("X").line("N");
+    Outcome out = run();
+    EXPECT_EQ(out.next, Next::MainMenu);
+
+    const std::string expected[] = {printLine,  formatLine, namingLine, formatLine, printLine,
+                                    formatLine, formatLine, formatLine, formatLine};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys.atKey(i).line(23).substr(0, 29), expected[i].substr(0, 29));
+    }
+    EXPECT_EQ(keys.atKey(2).line(23), namingLine);
+    EXPECT_EQ(keys.atKey(2).cursorCol, 56);
+    EXPECT_EQ(keys.atKey(7).line(23), formatLine); // asked again, preset "Y" again
+    EXPECT_EQ(keys.atKey(7).cursorCol, 30);
+
+    EXPECT_TRUE(std::filesystem::exists("FIELDIN.DAT"));
+    EXPECT_EQ(storedData("CUST", "0000"), "missing");
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+    EXPECT_FALSE(std::filesystem::exists("LPT1.PRN"));
+}
+
+TEST_F(LeaveQuestionsTest, DefaultNamesGenerateAtOnceAndShowTheSummary) {
+    copySkeleton();
+    keys.enter().enter().line("D").enter();
+    Outcome out = run();
+    EXPECT_EQ(out.next, Next::MainMenu);
+
+    EXPECT_EQ(storedData("CUST", "0000"), "CUST    K1" + padded("CUST-REC", 18));
+    EXPECT_EQ(storedData("CUST", "0001").substr(0, 25), padded("CUST", 17) + "CUST-   ");
+    EXPECT_EQ(storedData("CUST", "0002"), std::string(8, ' ') + padded("CUST-KEY", 19) + "N");
+    const std::pair<const char*, const char*> fields[] = {
+        {"0101", "N01-01"}, {"0201", "C02-01"}, {"0301", "N03-01"}};
+    for (const auto& [suffix, name] : fields)
+        EXPECT_EQ(storedData("CUST", suffix), "CUST-    " + padded(name, 18) + "Y") << suffix;
+
+    // The summary waits for Enter on the line after it.
+    EXPECT_EQ(keys.atKey(4).cursorLine, 13);
+    expectSummaryFrom(3);
+    EXPECT_EQ(readFile("FORMOUT"),
+              readFile(std::string(KORVANTE_SOURCE_DIR) + "/tests/golden/FORMOUT.txt"));
+    EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
+}
+
+TEST_F(LeaveQuestionsTest, MissingSkeletonEndsTheRunWithoutSummary) {
+    keys.enter().enter().line("D");
+    Outcome out = run();
+    EXPECT_EQ(out.next, Next::EndRun);
+    EXPECT_EQ(out.message, "ERROR ON OPEN FORMIN2");
+    EXPECT_EQ(out.exitStatus, 1);
+    EXPECT_EQ(screen().line(24), padded("ERROR ON OPEN FORMIN2", 80));
+    EXPECT_EQ(screen().text().find("FORMOUT8 ---"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("FORMOUT8"));
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
+}
+
+TEST_F(LeaveQuestionsTest, ReportModeNeedsNoSkeleton) {
+    state.mode = ScreenMode::Report;
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run().next, Next::MainMenu);
+    expectSummaryFrom(3);
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
+}
+
+TEST_F(LeaveQuestionsTest, OwnNamesWithEnterEverywhereStoreDerivedNames) {
+    copySkeleton();
+    keys.enter().enter().enter();                 // print, format, naming E
+    keys.enter().enter().enter().enter().enter(); // questions 1, 2, 3, 6, 8
+    keys.enter().enter().enter();                 // the three fields
+    keys.enter();                                 // the summary
+    EXPECT_EQ(run().next, Next::MainMenu);
+    EXPECT_EQ(keys.atKey(3).line(23), screenLine({{5, "Enter File Name"}, {22, "CUST"}}));
+    EXPECT_EQ(storedData("CUST", "0000"), "CUST    K1" + padded("CUST-REC", 18));
+    EXPECT_EQ(storedData("CUST", "0001").substr(0, 25), padded("CUST", 17) + "CUST-   ");
+    EXPECT_EQ(storedData("CUST", "0002"), std::string(8, ' ') + padded("CUST-KEY", 19) + "N");
+    EXPECT_EQ(storedData("CUST", "0201"), "CUST-    " + padded("C02-01", 18) + "Y");
+}
+
+TEST_F(LeaveQuestionsTest, CopylibAnswersAreStored) {
+    copySkeleton();
+    keys.enter().enter().enter();
+    keys.line("CUSTF").line("CM-      ").line("CUSTCPY").line("Y");
+    keys.line(padded("CM-REC", 18)).line("2").line(padded("CM-KEY", 19)).line("CUSTUPD.CBL");
+    keys.enter().enter().enter().enter();
+    EXPECT_EQ(run().next, Next::MainMenu);
+    EXPECT_EQ(storedData("CUST", "0000"), "CUSTF   K2" + padded("CM-REC", 18));
+    EXPECT_EQ(storedData("CUST", "0001").substr(0, 25), padded("CUSTUPD.CBL", 17) + "CM-     ");
+    EXPECT_EQ(storedData("CUST", "0002"), "CUSTCPY " + padded("CM-KEY", 19) + "Y");
+    EXPECT_EQ(storedData("CUST", "0101"), "CM-      " + padded("N01-01", 18) + "Y");
+}
+
+TEST_F(LeaveQuestionsTest, BackFromTheParametersKeepsTheRecordsAsLoaded) {
+    // Records are created when D or E is chosen; typed values are dropped by going back.
+    keys.enter().enter().enter().line("OTHER").fkey(9).fkey(9).fkey(9).line("N");
+    EXPECT_EQ(run().next, Next::MainMenu);
+    EXPECT_EQ(storedData("CUST", "0000"), "CUST    K1" + padded("CUST-REC", 18));
+}
+
+TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
+    copySkeleton();
+    std::filesystem::create_directory("FORMOUT3"); // the module file cannot be created
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run().next, Next::MainMenu);
+    // The module file, and the program that could not read it.
+    EXPECT_NE(screen().line(3).find("FORMOUT3"), std::string::npos) << screen().text();
+    EXPECT_NE(screen().line(4).find("FORMOUT3"), std::string::npos) << screen().text();
+    expectSummaryFrom(5);
+}
+
+} // namespace
+} // namespace korvante::testing

@@ -122,17 +122,41 @@ TEST_F(AppTest, UnusableLibraryEndsTheRunWithAMessageAndIsLeftAlone) {
     }
 }
 
-TEST_F(AppTest, LibraryThatCannotBeCreatedEndsTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    MemoryBackend keys;
-    firstStart(keys).esc();
-    Outcome o = run(keys);
-    fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(o.next, Next::EndRun);
-    EXPECT_EQ(o.exitStatus, 1);
-    EXPECT_FALSE(o.message.empty());
-    EXPECT_FALSE(fs::exists("FORMIN.DAT"));
+TEST_F(AppTest, LibraryThatCannotBeCreatedEndsTheRunAfterTheMessage) {
+    struct Case {
+        const char* name;
+        bool (*prepare)(const fs::path& dir); // false: the case cannot be set up here
+        void (*undo)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"link into a missing directory",
+         [](const fs::path&) {
+             fs::create_symlink("missing/FORMIN.DAT", "FORMIN.DAT");
+             return true;
+         },
+         [](const fs::path&) { fs::remove("FORMIN.DAT"); }},
+        {"read-only directory",
+         [](const fs::path& dir) {
+             if (geteuid() == 0) return false; // permissions do not bind the superuser
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         },
+         [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.prepare(dir_)) continue;
+        MemoryBackend keys;
+        firstStart(keys).esc();
+        Outcome o = run(keys);
+        c.undo(dir_);
+        EXPECT_EQ(o.next, Next::EndRun);
+        EXPECT_EQ(o.exitStatus, 1);
+        EXPECT_NE(o.message.find("FORMIN.DAT"), std::string::npos) << o.message;
+        EXPECT_EQ(keys.atKey(1).line(1), lineWith(1, "I-O-STATUS = 35"));
+        EXPECT_EQ(keys.keysRead(), 2u);
+        EXPECT_FALSE(fs::exists("FORMIN.DAT"));
+    }
 }
 
 } // namespace

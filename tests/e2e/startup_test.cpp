@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+namespace {
+
+int lineCount(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+TEST(Startup, HelpAndVersionGoToStandardOutput) {
+    auto help = runProcess({KORVANTE_BINARY, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: korvante\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    auto version = runProcess({KORVANTE_BINARY, "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "korvante version 1.00\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(Startup, OtherArgumentsAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-h"}, {"FORMIN.DAT"}, {"--help", "--version"}, {"--version", "x"}, {""}};
+    for (const auto& args : cases) {
+        std::vector<std::string> argv{KORVANTE_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto r = runProcess(argv);
+        SCOPED_TRACE(args.front());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "usage: korvante [--help | --version]\n");
+    }
+}
+
+TEST(Startup, StandardInputMustBeATerminal) {
+    auto r = runProcess({KORVANTE_BINARY});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+}
+
+TEST(Startup, StandardOutputMustBeATerminal) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t({.command = std::string(KORVANTE_BINARY) + " > out.txt 2> err.txt", .env = {}});
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_EQ(t.waitForExit(), 2);
+    EXPECT_EQ(t.readFile("out.txt"), "");
+    EXPECT_EQ(lineCount(t.readFile("err.txt")), 1) << t.readFile("err.txt");
+}
+
+TEST(Startup, BannerThenEscAtTheMenuEndsTheRun) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(t.waitFor(14, 30, "COBOL code generator")) << t.screenDump();
+    EXPECT_EQ(TmuxSession::cells(t.line(15), 30, 19), "       Version 1.00");
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    EXPECT_TRUE(t.isRunning());
+    t.sendKeys("Enter");
+    // A new directory has no library yet: the program says so and waits for Enter.
+    ASSERT_TRUE(t.waitForText("I-O-STATUS = ")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+    t.sendKeys("Escape");
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+    EXPECT_TRUE(t.shellWorks()) << t.screenDump();
+}
+
+} // namespace
+} // namespace korvante::e2e

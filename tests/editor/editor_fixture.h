@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,13 @@
 
 #include "editor/editor.h"
 #include "terminal/memory_backend.h"
+
+namespace korvante {
+// Fixed texts print as text in failure messages.
+template <std::size_t N> void PrintTo(const Fixed<N>& value, std::ostream* os) {
+    *os << '"' << value.view().substr(0, value.view().find_last_not_of(' ') + 1) << '"';
+}
+} // namespace korvante
 
 namespace korvante::test {
 

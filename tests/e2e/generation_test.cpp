@@ -1,0 +1,177 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+namespace {
+
+std::string at(int col, std::string_view text) {
+    std::string line(80, ' ');
+    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string golden(const std::string& name) {
+    return readFile(std::string(KORVANTE_SOURCE_DIR) + "/tests/golden/" + name);
+}
+
+const std::string summary[] = {
+    " ",
+    "    FORMOUT  ---  Working Storage layout of Screen",
+    "    FORMOUT1 ---  Set up compare tables",
+    "    FORMOUT2 ---  Move file data to compare fields",
+    "    FORMOUT3 ---  Initialize File names",
+    "    FORMOUT4 ---  Move File names to Screen names",
+    "    FORMOUT6 ---  Display Complete Screen",
+    "    FORMOUT7 ---  Accept Char & Accept Numeric",
+    "    FORMOUT8 ---  File Layout",
+    "    FORMOUT9 ---  Complete Program",
+};
+
+// Through the banner and the first-start message to the menu prompt.
+void reachMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+// The new form CUST with the three example lines, left with Esc; then the print question
+// (declined) and the format question (Y).
+void paintAndFormat(TmuxSession& t) {
+    t.sendText("CUST");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+    const std::string lines[] = {" Customer No              999999",
+                                 " Customer Name            " + std::string(45, 'X'),
+                                 " Sales                    ZZZZ.ZZ-"};
+    for (int i = 0; i < 3; ++i) {
+        t.sendText(lines[i]);
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitForCursor(4 + i, 1)) << t.screenDump();
+    }
+    t.sendKeys("Escape");
+    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 26)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 30)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Use Default field names or Enter your own? (D/E)"))
+        << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+}
+
+// The ten summary lines from line 3, the pause on line 13; Enter returns to the menu.
+void expectSummaryThenMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitFor(12, 1, summary[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(13, 1)) << t.screenDump();
+    auto s = t.capture();
+    EXPECT_EQ(s[1], std::string(80, ' ')) << t.screenDump();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, summary[i]));
+    for (std::size_t line = 12; line < 25; ++line) EXPECT_EQ(s[line], std::string(80, ' '));
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+TEST(GenerationE2E, DefaultNamesFromPaintingToTheSummary) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    t.writeFile("FORMIN3", readFile(std::string(KORVANTE_SOURCE_DIR) + "/skeletons/FORMIN3"));
+    reachMenu(t);
+    paintAndFormat(t);
+    t.sendText("D");
+    t.sendKeys("Enter");
+    expectSummaryThenMenu(t);
+
+    EXPECT_EQ(readFile(t.dir() / "FORMOUT"), golden("FORMOUT.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(t.dir() / "FORMOUT9.COB"));
+    t.sendKeys("Escape");
+    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+TEST(GenerationE2E, OwnNamesWithFileParameters) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    t.writeFile("FORMIN3", "INSERT PROGRAM-ID\n"
+                           "INSERT FILE ASSIGN\n"
+                           "INSERT FILE KEY ASSIGN\n"
+                           "INSERT OPEN FILE-NAME\n"
+                           "INSERT OPEN-OUT FILE-NAME\n"
+                           "INSERT CLOSE FILE-NAME\n"
+                           "INSERT WRITE FILE-NAME-REC\n"
+                           "INSERT REWRITE FILE-NAME-REC\n"
+                           "INSERT DELETE FILE-NAME RECORD.\n"
+                           "INSERT LOW-VALUES RECORD-KEY\n"
+                           "INSERT READ-NEXT FILE-NAME\n"
+                           " PROCEDURE DIVISION.\n"
+                           "*  MAIN LOGIC\n"
+                           "     PERFORM P-7000-ENTER-DATA\n");
+    reachMenu(t);
+    paintAndFormat(t);
+    t.sendKeys("Enter"); // E: own names
+
+    // Each answer typed over the value the question shows.
+    struct Question {
+        int column;
+        const char* prompt;
+        const char* shown;
+        const char* typed;
+    };
+    const Question questions[] = {
+        {22, "Enter File Name", "CUST", ""},
+        {40, "Enter Record Name Preface (ie. E-)", "CUST-", "CM-  "},
+        {49, "Enter Copylib Module Name or Spaces if None", "", ""},
+        {48, "Enter number of Fields to include in Key", "1", ""},
+        {37, "Enter Source Program Name", "CUST", "CUSTUPD.CBL"},
+    };
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.prompt);
+        ASSERT_TRUE(t.waitFor(23, 5, q.prompt)) << t.screenDump();
+        ASSERT_TRUE(t.waitForCursor(23, q.column)) << t.screenDump();
+        EXPECT_EQ(t.capture()[22],
+                  at(q.column, q.shown).replace(4, std::string_view(q.prompt).size(), q.prompt));
+        t.sendText(q.typed);
+        t.sendKeys("Enter");
+    }
+
+    // Each field asked with its default name, marked on the form.
+    const std::pair<const char*, const char*> fields[] = {
+        {"N01-01", "CUST-NO"}, {"C02-01", "CUST-NAME"}, {"N03-01", "SALES "}};
+    for (const auto& [shown, typed] : fields) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
+        ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
+        EXPECT_EQ(TmuxSession::cells(t.capture()[22], 1, 54),
+                  at(2, "Enter file name for field CM-").substr(0, 36) +
+                      at(1, shown).substr(0, 18));
+        t.sendText(typed);
+        t.sendKeys("Enter");
+    }
+    expectSummaryThenMenu(t);
+
+    for (const char* name : {"FORMOUT7", "FORMOUT8"})
+        EXPECT_EQ(readFile(t.dir() / name), golden(std::string(name) + ".txt")) << name;
+    EXPECT_EQ(readFile(t.dir() / "FORMOUT9.COB"), golden("program_worked_example.txt"));
+    t.sendKeys("Escape");
+    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+} // namespace
+} // namespace korvante::e2e

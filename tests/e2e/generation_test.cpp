@@ -173,5 +173,19 @@ TEST(GenerationE2E, OwnNamesWithFileParameters) {
     EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
 }
 
+TEST(GenerationE2E, MissingSkeletonEndsTheRun) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    reachMenu(t);
+    paintAndFormat(t);
+    t.sendText("D");
+    t.sendKeys("Enter");
+    EXPECT_EQ(t.waitForExit(), 1) << t.screenDump();
+    EXPECT_TRUE(t.waitForText("ERROR ON OPEN FORMIN2")) << t.screenDump();
+    EXPECT_TRUE(std::filesystem::is_regular_file(t.dir() / "FORMOUT8"));
+    EXPECT_FALSE(std::filesystem::exists(t.dir() / "FORMOUT9.COB"));
+}
+
 } // namespace
 } // namespace korvante::e2e

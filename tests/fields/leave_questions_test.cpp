@@ -176,5 +176,15 @@ TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
     expectSummaryFrom(5);
 }
 
+TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
+    const std::string bytes = "not an indexed file\n";
+    writeFile("FIELDIN.DAT", bytes);
+    Outcome out = run();
+    EXPECT_EQ(out.next, Next::EndRun);
+    EXPECT_NE(out.exitStatus, 0);
+    EXPECT_NE(out.message.find("FIELDIN.DAT"), std::string::npos) << out.message;
+    EXPECT_EQ(readFile("FIELDIN.DAT"), bytes);
+}
+
 } // namespace
 } // namespace korvante::testing

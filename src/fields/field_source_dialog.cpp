@@ -27,7 +27,9 @@ int FieldSourceDialog::chooseView(const FormItem& field) {
     int lastColumn = field.startColumn + field.length() - 1;
     int testColumn = field.startColumn < rightViewStart ? field.startColumn : lastColumn;
     if (testColumn <= 80) {
-        if (view_ == ViewHalf::Right) {
+        // A report form may still show the right view the editor was left in.
+        bool unknownView = view_ == ViewHalf::None && state_.mode == ScreenMode::Report;
+        if (view_ == ViewHalf::Right || unknownView) {
             view_ = ViewHalf::Left;
             showLeftView(terminal_, state_);
             promptShown_ = false;

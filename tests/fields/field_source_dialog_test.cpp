@@ -244,9 +244,9 @@ TEST_F(FieldSourceDialogTest, ReportFieldsAreShownInTheirView) {
         int marked; // cells marked on the screen line
     };
     const Case cases[] = {
-        {60, 11, ViewHalf::None, 60, 11},
+        {60, 11, ViewHalf::Left, 60, 11},
         {60, 31, ViewHalf::Right, 8, 31},
-        {50, 41, ViewHalf::None, 50, 31}, // the part beyond column 80 is not in the view
+        {50, 41, ViewHalf::Left, 50, 31}, // the part beyond column 80 is not in the view
         {100, 33, ViewHalf::Right, 48, 33},
     };
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST_F(FieldSourceDialogTest, ReportFieldsAreShownInTheirView) {
         fill(s, {{3, row}, {4, std::string(131, '-') + "|"}}, ScreenMode::Report);
         MemoryBackend noKeys;
         Terminal t{noKeys};
-        showLeftView(t, s);
+        showRightView(t, s); // as the editor may leave a report form
         FieldSourceDialog dialog(t, s, store, params, NamingMode::Default);
         settleAll(dialog, s);
         EXPECT_EQ(dialog.viewHalf(), c.view);

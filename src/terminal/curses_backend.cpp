@@ -86,7 +86,8 @@ Key functionKeyOf(wint_t code) {
     return Key::of(T::Other);
 }
 
-// The curses line-drawing character for a byte, in a locale that cannot show the glyphs.
+// The curses line-drawing character (or ASCII stand-in) for a byte, in a locale that cannot
+// show the glyphs.
 chtype lineDrawing(unsigned char byte) {
     switch (byte) {
     case 0xB3:
@@ -126,7 +127,7 @@ chtype lineDrawing(unsigned char byte) {
     case 0xC5:
         return ACS_PLUS;
     case 0xDB:
-        return ACS_BLOCK;
+        return ' ' | A_REVERSE; // a reversed space is a full block on every terminal
     case 0xB0:
     case 0xB1:
     case 0xB2:

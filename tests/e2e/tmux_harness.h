@@ -249,6 +249,16 @@ public:
         last_ = lines;
         return lines;
     }
+    // The screen with its colours as terminal escape sequences (capture-pane -e), one line
+    // per screen line, for checks of the colour of a text.
+    Lines captureStyled() {
+        auto r = tmux({"capture-pane", "-p", "-e", "-t", "t"});
+        Lines lines;
+        std::istringstream in(r.out);
+        std::string l;
+        while (std::getline(in, l)) lines.push_back(l);
+        return lines;
+    }
     // Line n (1-based) of a fresh capture.
     std::string line(int n) { return capture().at(static_cast<std::size_t>(n - 1)); }
     // The cursor, {line, column} 1-based.

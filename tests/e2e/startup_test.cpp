@@ -61,6 +61,10 @@ TEST(Startup, BannerThenEscAtTheMenuEndsTheRun) {
     EXPECT_EQ(TmuxSession::cells(t.line(15), 30, 19), "       Version 1.00");
     ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
     EXPECT_TRUE(t.isRunning());
+    // The banner's colour: brown (yellow, not bold) on black.
+    auto styled = t.captureStyled().at(13);
+    EXPECT_NE(styled.find("\x1b[33m\x1b[40mCOBOL code generator"), std::string::npos) << styled;
+    EXPECT_EQ(styled.find("\x1b[1m"), std::string::npos) << styled;
     t.sendKeys("Enter");
     // A new directory has no library yet: the program says so and waits for Enter.
     ASSERT_TRUE(t.waitForText("I-O-STATUS = ")) << t.screenDump();

@@ -1,0 +1,127 @@
+#include <string>
+#include <string_view>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+namespace {
+
+// 80 cells: text from column col, spaces elsewhere.
+std::string at(int col, std::string_view text) {
+    std::string line(80, ' ');
+    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
+}
+
+void expectMenuPrompt(TmuxSession& t) {
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+// Through the banner and the first-start message to the menu prompt.
+void reachMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+}
+
+void openForm(TmuxSession& t, std::string_view name, std::string_view status) {
+    t.sendText(name);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 62, status)) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+}
+
+// Esc, no printing, no formatting: back at the menu.
+void saveAndLeave(TmuxSession& t) {
+    t.sendKeys("Escape");
+    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("N");
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+}
+
+const std::string_view rows[] = {" Customer No   999999", " Name          XXXXXXXXXX",
+                                 " Balance       ZZZZ.ZZ-"};
+
+TEST(EditorE2E, PaintedLinesAreStoredAndShownAgain) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    reachMenu(t);
+    openForm(t, "CUST", "CUST   -- NEW");
+    EXPECT_EQ(t.line(2), at(1, "....+....1....+....2....+....3....+....4....+....5....+....6....+"
+                               "....7....+....8"));
+    EXPECT_EQ(t.line(23), at(1, "F9 Up    F10 Down    F1 Quit    Esc Exit    F5 Insert    "
+                                "F6 Delete    F3/F4 Pick"));
+    for (int i = 0; i < 3; ++i) {
+        t.sendText(rows[i]);
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitForCursor(4 + i, 1)) << t.screenDump();
+    }
+    saveAndLeave(t);
+
+    openForm(t, "CUST", "CUST   03 LINES");
+    auto s = t.capture();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, rows[i]));
+    EXPECT_EQ(s[5], std::string(80, ' '));
+    // F1 then F8: back to the menu without saving.
+    t.sendKeys("F1");
+    ASSERT_TRUE(t.waitFor(23, 5, "Hit F8 to backout & Cancel")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
+    t.sendKeys("F8");
+    expectMenuPrompt(t);
+    t.sendKeys("Escape");
+    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+TEST(EditorE2E, DeletingAFormAsksUntilYOrN) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    reachMenu(t);
+    openForm(t, "GONE", "GONE   -- NEW");
+    t.sendText(" To be deleted");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(4, 1)) << t.screenDump();
+    saveAndLeave(t);
+
+    t.sendKeys("F5");
+    ASSERT_TRUE(t.waitFor(14, 5, "Enter name of screen to delete")) << t.screenDump();
+    t.sendText("GONE");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 62, "GONE   01 LINES")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 42)) << t.screenDump();
+    EXPECT_EQ(t.line(3), at(1, " To be deleted"));
+    EXPECT_EQ(t.line(23), at(1, " Is it Ok to Delete this form? (Y/N)"));
+    // An answer that is neither Y nor N asks again with an empty field.
+    t.sendText("x");
+    ASSERT_TRUE(t.waitFor(23, 42, "X")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 42, " ")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 42)) << t.screenDump();
+    t.sendText("y");
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+
+    // Gone from the library: it opens as a new form, and deleting it again changes nothing.
+    openForm(t, "GONE", "GONE   -- NEW");
+    t.sendKeys("F1");
+    ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
+    t.sendKeys("F8");
+    expectMenuPrompt(t);
+    t.sendKeys("F5");
+    ASSERT_TRUE(t.waitFor(14, 5, "Enter name of screen to delete")) << t.screenDump();
+    t.sendText("GONE");
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+    t.sendKeys("Escape");
+    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+} // namespace
+} // namespace korvante::e2e

@@ -1,0 +1,153 @@
+// Complete programs generated from the sample skeleton compile with GnuCOBOL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generation_fixture.h"
+#include "generator/program_builder.h"
+
+namespace korvante {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool cobcInstalled() {
+    return std::system("cobc --version >/dev/null 2>&1") == 0;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The parameters the dialog leaves without a copylib: record and key names from the preface.
+GenerationParameters noCopylib(const std::string& file, const std::string& preface,
+                               const std::string& keys, const std::string& program) {
+    GenerationParameters p;
+    p.dataFileName.assign(file);
+    p.keyFieldCount.assign(keys);
+    p.workingPreface.assign(preface);
+    deriveTrimmedPreface(p);
+    p.sourceProgramName.assign(program);
+    deriveProgramName(p);
+    deriveNoCopylibNames(p);
+    return p;
+}
+
+// Named input fields of the example form with the preface CM-.
+const GenerationParameters custupd = noCopylib("CUST", "CM-", "1", "CUSTUPD.CBL");
+// A new form CUST generated with default names: the parameter records as created.
+const GenerationParameters custDefaults = noCopylib("CUST", "CUST-", "1", "CUST");
+
+// Sixteen input fields, one more than the compare tables hold: four rows of
+// alphanumeric and numeric fields of every picture kind.
+testing::Form sixteenFields() {
+    return testing::Form()
+        .row(1, " Code XXXXXX  Number 9999  Amount ZZZ,ZZ9.99-  Rate 99.999")
+        .row(2, " Name XXXXXXXXXXXXXXXXXXXX  Town XXXXXXXXXXXX  Zip 99999")
+        .row(4, " Qty ZZZ9-  Price ZZZZ9.99  Big 9999999999  Small ZZZZZZZ9-")
+        .row(5, " A X  B XX  C 9  D Z.99  E 9,999");
+}
+
+// Every one of the 20 rows holds a label and a field.
+testing::Form everyRow() {
+    testing::Form form;
+    for (int r = 1; r <= 20; ++r) {
+        const std::string n = twoDigits(static_cast<unsigned>(r));
+        form.row(r, " Row " + n + (r % 2 ? "   XXXXXXXXXX" : "   ZZZ9.99-"));
+    }
+    return form;
+}
+
+struct CompileCase;
+void PrintTo(const CompileCase& c, std::ostream* os);
+
+struct CompileCase {
+    const char* name;
+    testing::Form form;
+    GenerationParameters params;
+    std::string preface;
+    std::vector<std::string> names; // default names for the fields beyond the list
+    std::vector<bool> inputs;       // input fields beyond the list
+};
+
+void PrintTo(const CompileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CobolCompile : public ::testing::TestWithParam<CompileCase> {
+public:
+    void SetUp() override {
+        if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+        char tmpl[] = "/tmp/korvante-cobc-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    // A failing case keeps its directory, so that the program and the log can be read.
+    void TearDown() override {
+        if (dir.empty()) return;
+        if (HasFailure())
+            std::cout << "generated files kept in " << dir.string() << "\n";
+        else
+            fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_P(CobolCompile, CompilesWithoutErrors) {
+    const CompileCase& c = GetParam();
+    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3", dir / "FORMIN3");
+
+    testing::StubSource source;
+    source.names = c.names;
+    source.inputs = c.inputs;
+    source.preface = c.preface;
+    GenerationParameters params = c.params;
+    ModuleFiles files(dir.string());
+    generateModules(c.form.text(), ScreenMode::Screen, params, source, files);
+    ASSERT_EQ(files.close(), std::vector<std::string>{});
+    const ProgramBuild built = buildProgram(params, dir.string());
+    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
+
+    const std::string command = "cd '" + dir.string() + "' && cobc -x FORMOUT9.COB >cobc.log 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << readFile(dir / "cobc.log");
+    EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << readFile(dir / "cobc.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CobolCompile,
+    ::testing::Values(
+        CompileCase{"ExampleOwnNames",
+                    testing::exampleForm(),
+                    custupd,
+                    "CM-",
+                    {"CUST-NO", "CUST-NAME", "SALES"},
+                    {}},
+        CompileCase{"ExampleDefaultNames", testing::exampleForm(), custDefaults, "CUST-", {}, {}},
+        CompileCase{"SixteenInputFields", sixteenFields(), custDefaults, "CUST-", {}, {}},
+        CompileCase{"NonInputField",
+                    testing::exampleForm(),
+                    custupd,
+                    "CM-",
+                    {"CUST-NO", "CUST-NAME", "SALES"},
+                    {true, false, true}},
+        CompileCase{"TwoKeyFields",
+                    testing::exampleForm(),
+                    noCopylib("CUST", "CM-", "2", "CUSTUPD.CBL"),
+                    "CM-",
+                    {"CUST-NO", "CUST-NAME", "SALES"},
+                    {}},
+        CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}}),
+    [](const ::testing::TestParamInfo<CompileCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace korvante

@@ -69,6 +69,12 @@ TEST(EditorE2E, PaintedLinesAreStoredAndShownAgain) {
     auto s = t.capture();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, rows[i]));
     EXPECT_EQ(s[5], std::string(80, ' '));
+    // The rows below the entry field are in the form colour: brown (yellow, not bold). The
+    // capture names a colour only where it changes, so row 5 goes on in the colour of row 4.
+    auto styled = t.captureStyled();
+    EXPECT_EQ(styled.at(3).rfind("\x1b[33m\x1b[40m" + std::string(rows[1]), 0), 0u) << styled.at(3);
+    EXPECT_EQ(styled.at(4).rfind(std::string(rows[2]), 0), 0u) << styled.at(4);
+    EXPECT_EQ(styled.at(3).find("\x1b[1m"), std::string::npos) << styled.at(3);
     // F1 then F8: back to the menu without saving.
     t.sendKeys("F1");
     ASSERT_TRUE(t.waitFor(23, 5, "Hit F8 to backout & Cancel")) << t.screenDump();

@@ -295,5 +295,18 @@ TEST_F(EditorTest, KeysThatCannotActChangeNothing) {
     }
 }
 
+TEST_F(EditorTest, ArrowKeysMoveLikeF9AndF10) {
+    store(formWith("CUST", {{3, "OLD"}}));
+    MemoryBackend keys;
+    keys.type("NEW").press(Key::of(Key::Type::Down)).press(Key::of(Key::Type::Down));
+    keys.press(Key::of(Key::Type::Up)).fkey(1).fkey(8);
+    ASSERT_EQ(run(keys), EditorExit::BackedOut);
+    expectCursor(keys.atKey(4), 4, 1);
+    expectCursor(keys.atKey(5), 5, 1);
+    expectCursor(keys.atKey(6), 4, 1);
+    EXPECT_EQ(state.current.line(3), rowOf("OLD"));
+    EXPECT_EQ(state.row(3), rowOf("NEW"));
+}
+
 } // namespace
 } // namespace korvante::test

@@ -1,0 +1,210 @@
+// From a painted form to a running program: the example form is painted and generated through
+// the real program, FORMOUT9.COB is compiled with GnuCOBOL, and the compiled program stores a
+// record, shows it again on a later run, and changes it.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string at(int col, std::string_view text) {
+    std::string line(80, ' ');
+    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool cobcInstalled() {
+    return runProcess({"cobc", "--version"}).status == 0;
+}
+
+enum class Naming {
+    Default,
+    Own
+};
+
+// Through the banner and the first-start message to the menu prompt.
+void reachMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+// Paints the new form CUST with the three example lines, leaves the painter, declines the
+// print, formats, answers the naming question and, for own names, the parameters and the
+// three field names; waits for the summary and ends the program.
+void paintAndGenerate(TmuxSession& t, Naming naming) {
+    reachMenu(t);
+    t.sendText("CUST");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+    const std::string lines[] = {" Customer No              999999",
+                                 " Customer Name            " + std::string(45, 'X'),
+                                 " Sales                    ZZZZ.ZZ-"};
+    for (int i = 0; i < 3; ++i) {
+        t.sendText(lines[i]);
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitForCursor(4 + i, 1)) << t.screenDump();
+    }
+    t.sendKeys("Escape");
+    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+    t.sendText("N");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("Y");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Use Default field names or Enter your own? (D/E)"))
+        << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+
+    if (naming == Naming::Default) {
+        t.sendText("D");
+        t.sendKeys("Enter");
+    } else {
+        t.sendText("E");
+        t.sendKeys("Enter");
+        // Each answer typed over the value shown; the copylib question answered with spaces
+        // skips the record and key name questions.
+        const std::pair<const char*, const char*> answers[] = {
+            {"Enter File Name", "CUST"},
+            {"Enter Record Name Preface (ie. E-)", "CM-      "},
+            {"Enter Copylib Module Name or Spaces if None", "        "},
+            {"Enter number of Fields to include in Key", "1"},
+            {"Enter Source Program Name", "CUSTUPD.CBL"},
+        };
+        for (const auto& [prompt, typed] : answers) {
+            ASSERT_TRUE(t.waitFor(23, 5, prompt)) << t.screenDump();
+            t.sendText(typed);
+            t.sendKeys("Enter");
+        }
+        const std::pair<const char*, const char*> fields[] = {
+            {"N01-01", "CUST-NO"}, {"C02-01", "CUST-NAME"}, {"N03-01", "SALES "}};
+        for (const auto& [shown, typed] : fields) {
+            ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
+            ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
+            t.sendText(typed);
+            t.sendKeys("Enter");
+        }
+    }
+    ASSERT_TRUE(t.waitFor(12, 1, "    FORMOUT9 ---  Complete Program")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    t.sendKeys("Escape");
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+// The compiled program, run in the directory that holds it, with the settings that let Esc
+// through and end it without an extra key press.
+SessionOptions compiledProgram(const fs::path& dir) {
+    SessionOptions o;
+    o.command = "sh -c " + detail::shellQuote("cd " + detail::shellQuote(dir.string()) +
+                                              " && exec ./FORMOUT9");
+    o.env = {"COB_SCREEN_EXCEPTIONS=Y", "COB_SCREEN_ESC=Y", "COB_EXIT_WAIT=N", "ESCDELAY=25"};
+    return o;
+}
+
+const std::string emptyKey = at(1, " Customer No              000000");
+std::string helpLine(int records) {
+    return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
+                     std::to_string(records));
+}
+
+// A fresh record screen: the key field empty, the cursor on it, the count of records on file.
+void expectNewRecord(TmuxSession& p, int records) {
+    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
+        return s[0] == emptyKey && s[21] == helpLine(records);
+    })) << p.screenDump();
+    ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
+}
+
+// Types the key of a stored record and expects its name and sales on the screen, the cursor on
+// the name.
+void expectStored(TmuxSession& p, const std::string& name) {
+    p.sendText("000123");
+    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
+        return s[0] == at(1, " Customer No              000123") &&
+               s[1] == at(1, " Customer Name            " + name) &&
+               s[2] == at(1, " Sales                      12.00");
+    })) << p.screenDump();
+    ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+}
+
+void roundTrip(Naming naming) {
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    t.writeFile("FORMIN3", readFile(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3"));
+    paintAndGenerate(t, naming);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    const ProcessResult cobc = runProcess(
+        {"sh", "-c", "cd " + detail::shellQuote(t.dir().string()) + " && cobc -x FORMOUT9.COB"});
+    ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
+
+    {
+        // A new customer: number, name and sales; the last digit of sales ends the entry and
+        // the record is written. Esc on the empty key ends the program.
+        TmuxSession p(compiledProgram(t.dir()));
+        ASSERT_TRUE(p.started()) << p.startError();
+        expectNewRecord(p, 0);
+        p.sendText("000123");
+        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+        p.sendText("ACME TOOLS");
+        p.sendKeys("Enter");
+        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        p.sendText("0012");
+        expectNewRecord(p, 1);
+        p.sendKeys("Escape");
+        ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+    }
+    {
+        // The stored record is shown again; a new name ended with F10 is rewritten at once.
+        TmuxSession p(compiledProgram(t.dir()));
+        ASSERT_TRUE(p.started()) << p.startError();
+        expectNewRecord(p, 1);
+        expectStored(p, "ACME TOOLS");
+        p.sendText("ACME WORKS");
+        p.sendKeys("F10");
+        ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+    }
+    {
+        // The changed name, the sales kept; Esc leaves the record, Esc again ends.
+        TmuxSession p(compiledProgram(t.dir()));
+        ASSERT_TRUE(p.started()) << p.startError();
+        expectNewRecord(p, 1);
+        expectStored(p, "ACME WORKS");
+        p.sendKeys("Escape");
+        expectNewRecord(p, 1);
+        p.sendKeys("Escape");
+        ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+    }
+}
+
+TEST(CobolRoundTrip, OwnNamesAndFileParameters) {
+    KORVANTE_REQUIRE_TMUX();
+    roundTrip(Naming::Own);
+}
+
+TEST(CobolRoundTrip, DefaultNamesOnANewForm) {
+    KORVANTE_REQUIRE_TMUX();
+    roundTrip(Naming::Default);
+}
+
+} // namespace
+} // namespace korvante::e2e

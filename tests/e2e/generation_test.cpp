@@ -166,8 +166,14 @@ TEST(GenerationE2E, OwnNamesWithFileParameters) {
     }
     expectSummaryThenMenu(t);
 
-    for (const char* name : {"FORMOUT7", "FORMOUT8"})
-        EXPECT_EQ(readFile(t.dir() / name), golden(std::string(name) + ".txt")) << name;
+    // The modules of the same form with the names entered; FORMOUT6 does not depend on them.
+    const std::pair<const char*, const char*> modules[] = {
+        {"FORMOUT", "FORMOUT_named.txt"},   {"FORMOUT1", "FORMOUT1_named.txt"},
+        {"FORMOUT2", "FORMOUT2_named.txt"}, {"FORMOUT3", "FORMOUT3_named.txt"},
+        {"FORMOUT4", "FORMOUT4_named.txt"}, {"FORMOUT6", "FORMOUT6.txt"},
+        {"FORMOUT7", "FORMOUT7.txt"},       {"FORMOUT8", "FORMOUT8.txt"}};
+    for (const auto& [name, file] : modules)
+        EXPECT_EQ(readFile(t.dir() / name), golden(file)) << name;
     EXPECT_EQ(readFile(t.dir() / "FORMOUT9.COB"), golden("program_worked_example.txt"));
     t.sendKeys("Escape");
     EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();

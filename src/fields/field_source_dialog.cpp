@@ -49,6 +49,9 @@ int FieldSourceDialog::chooseView(const FormItem& field) {
 }
 
 void FieldSourceDialog::showPrompt(bool trailingSpace) {
+    // After a view redraw line 23 holds the editor's help line; its first letter would
+    // otherwise stay in front of the prompt.
+    terminal_.show({23, 1}, " ");
     terminal_.show({23, 2}, "Enter file name for field ");
     terminal_.show(params_.trimmedPreface.view());
     terminal_.clearFrom();

@@ -15,14 +15,14 @@ const std::string prompt = "Enter file name for field ";
 const std::string inputChoice = "or Screen Input (Y/N/\\)";
 
 // Line 23 while a field is asked: the prompt with the preface, the name and the flag. The
-// prompt starts in column 2, so column 1 keeps the "F" of the editor's help line.
+// prompt starts in column 2; column 1 is blanked so no letter of a help line stays there.
 std::string askedLine(const std::string& preface, const std::string& name,
                       const std::string& flag) {
     return screenLine(
-        {{1, "F"}, {2, prompt}, {28, preface}, {37, name}, {55, inputChoice}, {79, flag}});
+        {{2, prompt}, {28, preface}, {37, name}, {55, inputChoice}, {79, flag}});
 }
 std::string promptLine(const std::string& preface) {
-    return screenLine({{1, "F"}, {2, prompt}, {28, preface}, {55, inputChoice}});
+    return screenLine({{2, prompt}, {28, preface}, {55, inputChoice}});
 }
 
 class FieldSourceDialogTest : public FieldsTest {

@@ -184,13 +184,33 @@ void roundTrip(Naming naming) {
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }
     {
-        // The changed name, the sales kept; Esc leaves the record, Esc again ends.
+        // The changed name, the sales kept; Esc leaves the record unchanged.
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
         expectNewRecord(p, 1);
         expectStored(p, "ACME WORKS");
         p.sendKeys("Escape");
         expectNewRecord(p, 1);
+        // Shown again, then deleted with F7 on the last field.
+        expectStored(p, "ACME WORKS");
+        p.sendKeys("Enter");
+        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        p.sendKeys("F7");
+        expectNewRecord(p, 0);
+        p.sendKeys("Escape");
+        ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+    }
+    {
+        // The deleted key is new again; Esc steps back from the name to the key, and Esc
+        // there ends the program.
+        TmuxSession p(compiledProgram(t.dir()));
+        ASSERT_TRUE(p.started()) << p.startError();
+        expectNewRecord(p, 0);
+        p.sendText("000123");
+        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+        EXPECT_EQ(p.capture()[1], at(1, " Customer Name")) << p.screenDump();
+        p.sendKeys("Escape");
+        ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
         p.sendKeys("Escape");
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }

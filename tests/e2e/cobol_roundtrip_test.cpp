@@ -50,7 +50,7 @@ void reachMenu(TmuxSession& t) {
 // print, formats, answers the naming question and, for own names, the parameters and the
 // three field names; waits for the summary and ends the program.
 void paintAndGenerate(TmuxSession& t, Naming naming) {
-    reachMenu(t);
+    ASSERT_NO_FATAL_FAILURE(reachMenu(t));
     t.sendText("CUST");
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
@@ -150,8 +150,7 @@ void roundTrip(Naming naming) {
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
     t.writeFile("FORMIN3", readFile(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3"));
-    paintAndGenerate(t, naming);
-    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(paintAndGenerate(t, naming));
 
     const ProcessResult cobc = runProcess(
         {"sh", "-c", "cd " + detail::shellQuote(t.dir().string()) + " && cobc -x FORMOUT9.COB"});
@@ -162,14 +161,14 @@ void roundTrip(Naming naming) {
         // the record is written. Esc on the empty key ends the program.
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
-        expectNewRecord(p, 0);
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
         p.sendText("000123");
         ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
         p.sendText("ACME TOOLS");
         p.sendKeys("Enter");
         ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
         p.sendText("0012");
-        expectNewRecord(p, 1);
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
         p.sendKeys("Escape");
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }
@@ -177,8 +176,8 @@ void roundTrip(Naming naming) {
         // The stored record is shown again; a new name ended with F10 is rewritten at once.
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
-        expectNewRecord(p, 1);
-        expectStored(p, "ACME TOOLS");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "ACME TOOLS"));
         p.sendText("ACME WORKS");
         p.sendKeys("F10");
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
@@ -187,16 +186,16 @@ void roundTrip(Naming naming) {
         // The changed name, the sales kept; Esc leaves the record unchanged.
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
-        expectNewRecord(p, 1);
-        expectStored(p, "ACME WORKS");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "ACME WORKS"));
         p.sendKeys("Escape");
-        expectNewRecord(p, 1);
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
         // Shown again, then deleted with F7 on the last field.
-        expectStored(p, "ACME WORKS");
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "ACME WORKS"));
         p.sendKeys("Enter");
         ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
         p.sendKeys("F7");
-        expectNewRecord(p, 0);
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
         p.sendKeys("Escape");
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }
@@ -205,7 +204,7 @@ void roundTrip(Naming naming) {
         // there ends the program.
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
-        expectNewRecord(p, 0);
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
         p.sendText("000123");
         ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
         EXPECT_EQ(p.capture()[1], at(1, " Customer Name")) << p.screenDump();

@@ -19,6 +19,9 @@ std::string fiveDigits(int n) {
     return text;
 }
 
+// Part of the cached file's name: changed whenever benchForm() makes other forms.
+constexpr const char* formsVersion = "2";
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -62,13 +65,24 @@ bool fill(const std::string& path, int count, std::string& why) {
 
 } // namespace
 
+// Lines of different shapes, so that neighbouring rows of a form differ as in real forms.
+constexpr const char* lineShapes[] = {
+    " Customer No %s     999999              Branch  XXXX",
+    "   Name and address of customer %s   XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+    "Balance %s  ZZZ,ZZ9.99-       Credit limit  ZZZ,ZZ9.99      Date 99/99/99",
+    "--------------------------------------------- %s ----------------------",
+    "      Remarks %s: XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",
+};
+
 FormRecord benchForm(int n) {
     FormRecord form;
     form.name.assign("F" + fiveDigits(n));
     for (int line = 3; line <= 22; ++line) {
-        const std::string number = fiveDigits(line * 1000 + n).substr(3);
-        form.line(line).assign(" Item " + number + " of form " + fiveDigits(n) +
-                               "    XXXXXXXXXXXXXXXXXXXX   ZZZ,ZZ9.99-   99/99/99");
+        char text[133];
+        const std::string tag = fiveDigits(line).substr(3) + "/" + fiveDigits(n);
+        std::snprintf(text, sizeof text, lineShapes[static_cast<std::size_t>(line + n) % 5],
+                      tag.c_str());
+        form.line(line).assign(text);
     }
     return form;
 }
@@ -91,7 +105,7 @@ std::string cachedLibrary(int count, std::string& why) {
     const std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                             "/korvante-bench-" + std::to_string(::getuid());
     ::mkdir(dir.c_str(), 0700);
-    const std::string path = dir + "/FORMIN-" + std::to_string(count) + ".DAT";
+    const std::string path = dir + "/FORMIN-" + std::to_string(count) + "-" + formsVersion + ".DAT";
     if (fileExists(path)) return path;
     // Made under another name and renamed, so that a broken run leaves no half library.
     const std::string making = path + ".making-" + std::to_string(::getpid());

@@ -28,6 +28,29 @@ bool openLibrary(benchmark::State& state, FormStore& store) {
     return true;
 }
 
+// What start-up does with the library: open it (with its checks), and close it at the end.
+void formStoreOpen(benchmark::State& state) {
+    std::string why;
+    const std::string path = bench::cachedLibrary(static_cast<int>(state.range(0)), why);
+    if (path.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        FormStore store;
+        if (!store.open(path).isOk()) {
+            state.SkipWithError(store.errorText().c_str());
+            break;
+        }
+        store.close();
+    }
+}
+BENCHMARK(formStoreOpen)
+    ->ArgName("forms")
+    ->Arg(1)
+    ->Arg(libraryForms)
+    ->Unit(benchmark::kMicrosecond);
+
 void formRead(benchmark::State& state) {
     FormStore store;
     if (!openLibrary(state, store)) return;

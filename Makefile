@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean bench
+.PHONY: all build run test clean sanitize fuzz bench
 
 all: build
 
@@ -25,6 +25,32 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
+# report fails. Peak-memory measurements mean nothing under the sanitizer allocator.
+SANITIZE_BUILD ?= build-asan
+sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E FlatMemory
+
+# Each libFuzzer target for FUZZ_SECONDS from its seed corpus (tests/fuzz/corpus/NAME, only
+# read); new inputs go to $(FUZZ_BUILD)/corpus/NAME, a failing input to $(FUZZ_BUILD)/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := row_scanner line_reader program_builder field_entry library_records
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKORVANTE_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzz $$t for $(FUZZ_SECONDS) s"; \
+	  TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=4096 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t; \
+	done
 
 # Benchmarks (never part of `make test`): in-process figures from Google Benchmark, medians of
 # BENCH_REPETITIONS runs, then whole-process figures of the real program in a pseudo-terminal.

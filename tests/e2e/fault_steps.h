@@ -1,0 +1,124 @@
+#pragma once
+// Steps shared by the fault tests: reach the menu, paint and store forms, and check later,
+// with a fresh run of the program, that the stored forms are all there as they were.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+
+// 80 cells: text from column col, spaces elsewhere.
+inline std::string at(int col, std::string_view text) {
+    std::string line(80, ' ');
+    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
+}
+
+// A session whose program runs in an existing directory (another session's, for example).
+inline SessionOptions runIn(const std::filesystem::path& dir) {
+    return {.command = "sh -c " + detail::shellQuote("cd " + detail::shellQuote(dir.string()) +
+                                                     " && exec " + KORVANTE_BINARY),
+            .env = {}};
+}
+
+inline void expectMenuPrompt(TmuxSession& t) {
+    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+}
+
+// Through the banner (and the first-start message when there is no library yet).
+inline void reachMenu(TmuxSession& t) {
+    ASSERT_TRUE(t.waitFor(14, 30, "COBOL code generator")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor([](const TmuxSession::Lines& s) {
+        return s[0].rfind("I-O-STATUS = 35", 0) == 0 ||
+               s[11].find("Enter Form Name to Edit") != std::string::npos;
+    })) << t.screenDump();
+    if (t.capture()[0].rfind("I-O-STATUS = 35", 0) == 0) t.sendKeys("Enter");
+    expectMenuPrompt(t);
+}
+
+struct StoredForm {
+    std::string name;
+    std::vector<std::string> rows; // form lines 3 on
+};
+
+inline std::string formStatus(const StoredForm& f) {
+    std::string count = std::to_string(f.rows.size());
+    if (count.size() < 2) count = "0" + count;
+    std::string name = f.name;
+    name.resize(6, ' ');
+    return name + " " + count + " LINES";
+}
+
+// From the menu prompt: opens the form as new and types its rows, leaving the last one
+// without Enter when `lastOpen`.
+inline void paintNewForm(TmuxSession& t, const StoredForm& f, bool lastOpen = false) {
+    t.sendText(f.name);
+    t.sendKeys("Enter");
+    std::string name = f.name;
+    name.resize(6, ' ');
+    ASSERT_TRUE(t.waitFor(1, 62, name + " -- NEW")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        t.sendText(f.rows[i]);
+        if (lastOpen && i + 1 == f.rows.size()) {
+            const int column = static_cast<int>(f.rows[i].size()) + 1;
+            ASSERT_TRUE(t.waitForCursor(static_cast<int>(3 + i), column)) << t.screenDump();
+            return;
+        }
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitForCursor(static_cast<int>(4 + i), 1)) << t.screenDump();
+    }
+}
+
+// Esc in the editor: the form is saved and the print question comes.
+inline void saveToPrintQuestion(TmuxSession& t) {
+    t.sendKeys("Escape");
+    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+}
+
+// Esc, no printing, no formatting: back at the menu prompt.
+inline void saveAndLeave(TmuxSession& t) {
+    saveToPrintQuestion(t);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("N");
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+}
+
+inline void quit(TmuxSession& t) {
+    t.sendKeys("Escape");
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+}
+
+// A fresh run in dir opens every form and finds exactly its rows; then it ends normally.
+inline void expectStoredForms(const std::filesystem::path& dir,
+                              const std::vector<StoredForm>& forms) {
+    TmuxSession t(runIn(dir));
+    ASSERT_TRUE(t.started()) << t.startError();
+    reachMenu(t);
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        t.sendText(f.name);
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitFor(1, 62, formStatus(f))) << t.screenDump();
+        ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+        const auto s = t.capture();
+        for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(s[2 + i], at(1, f.rows[i]));
+        EXPECT_EQ(s[2 + f.rows.size()], std::string(80, ' '));
+        t.sendKeys("F1");
+        ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
+        t.sendKeys("F8");
+        expectMenuPrompt(t);
+    }
+    quit(t);
+}
+
+} // namespace korvante::e2e

@@ -41,7 +41,10 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     store.close();
     std::vector<std::string> failures = files.close();
 
-    if (state.mode == ScreenMode::Screen) {
+    if (state.mode == ScreenMode::Screen && !failures.empty()) {
+        // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
+        failures.push_back("FORMOUT9.COB not built: the modules above are incomplete");
+    } else if (state.mode == ScreenMode::Screen) {
         ProgramBuild build = buildProgram(params, ".");
         if (build.result == ProgramBuild::Result::SkeletonMissing) {
             // On a line of its own below the form, so that it is read whole.

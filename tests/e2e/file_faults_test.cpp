@@ -143,7 +143,8 @@ TEST(FileFaults, ModuleOnAFullDeviceIsReportedAndTheProgramIsNotReplaced) {
     reachMenu(t);
     generate(t);
     EXPECT_TRUE(t.waitForText("FORMOUT3: cannot write: No space left on device")) << t.screenDump();
-    EXPECT_TRUE(t.waitForText("Cannot read FORMOUT3: not a readable file")) << t.screenDump();
+    EXPECT_TRUE(t.waitForText("FORMOUT9.COB not built: the modules above are incomplete"))
+        << t.screenDump();
     t.sendKeys("Enter");
     expectMenuPrompt(t);
     quit(t);

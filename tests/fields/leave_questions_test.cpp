@@ -167,13 +167,15 @@ TEST_F(LeaveQuestionsTest, BackFromTheParametersKeepsTheRecordsAsLoaded) {
 
 TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
     copySkeleton();
+    writeFile("FORMOUT9.COB", "a program built earlier\n");
     std::filesystem::create_directory("FORMOUT3"); // the module file cannot be created
     keys.enter().enter().line("D").enter();
     EXPECT_EQ(run().next, Next::MainMenu);
-    // The module file, and the program that could not read it.
+    // The module file, and the program that is not built from it.
     EXPECT_NE(screen().line(3).find("FORMOUT3"), std::string::npos) << screen().text();
-    EXPECT_NE(screen().line(4).find("FORMOUT3"), std::string::npos) << screen().text();
+    EXPECT_EQ(screen().line(4).rfind("FORMOUT9.COB not built", 0), 0u) << screen().text();
     expectSummaryFrom(5);
+    EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
 }
 
 TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {

@@ -54,7 +54,7 @@ constexpr KeyAction headKeys[] = {
     {KeyCode::F3, Action::PickOrPlace}, {KeyCode::F4, Action::PickOrPlace},
 };
 
-struct ViewSpec {
+struct ViewLayout {
     EditView view;
     int column;             // screen column of the entry field
     std::size_t fromColumn; // form column it starts at
@@ -62,38 +62,38 @@ struct ViewSpec {
     std::span<const KeyAction> keys;
 };
 
-constexpr ViewSpec leftSpec{EditView::Left, 1, 1, 80, leftKeys};
-constexpr ViewSpec tailSpec{EditView::RightTail, 29, 81, 52, tailKeys};
-constexpr ViewSpec headSpec{EditView::RightHead, 1, 53, 28, headKeys};
+constexpr ViewLayout leftLayout{EditView::Left, 1, 1, 80, leftKeys};
+constexpr ViewLayout tailLayout{EditView::RightTail, 29, 81, 52, tailKeys};
+constexpr ViewLayout headLayout{EditView::RightHead, 1, 53, 28, headKeys};
 
-Action actionFor(const ViewSpec& spec, KeyCode key) {
-    for (const auto& entry : spec.keys)
+Action actionFor(const ViewLayout& layout, KeyCode key) {
+    for (const auto& entry : layout.keys)
         if (entry.key == key) return entry.action;
     return Action::Commit;
 }
 
-std::string segment(const FormRow& row, const ViewSpec& spec) {
-    return std::string(row.view().substr(spec.fromColumn - 1, spec.width));
+std::string segment(const FormRow& row, const ViewLayout& layout) {
+    return std::string(row.view().substr(layout.fromColumn - 1, layout.width));
 }
 
-void putSegment(FormRow& row, const ViewSpec& spec, std::string_view text) {
-    for (std::size_t i = 0; i < spec.width; ++i)
-        row.data[spec.fromColumn - 1 + i] = i < text.size() ? text[i] : ' ';
+void putSegment(FormRow& row, const ViewLayout& layout, std::string_view text) {
+    for (std::size_t i = 0; i < layout.width; ++i)
+        row.data[layout.fromColumn - 1 + i] = i < text.size() ? text[i] : ' ';
 }
 
-bool isLeft(const ViewSpec& spec) {
-    return spec.view == EditView::Left;
+bool isLeft(const ViewLayout& layout) {
+    return layout.view == EditView::Left;
 }
 
-void showView(Terminal& terminal, const EditorState& state, const ViewSpec& spec) {
-    if (isLeft(spec))
+void showView(Terminal& terminal, const EditorState& state, const ViewLayout& layout) {
+    if (isLeft(layout))
         showLeftView(terminal, state);
     else
         showRightView(terminal, state);
 }
 
-std::string_view helpLine(const ViewSpec& spec, bool pickPending) {
-    if (isLeft(spec)) return pickPending ? editor_text::leftPickHelp : editor_text::leftHelp;
+std::string_view helpLine(const ViewLayout& layout, bool pickPending) {
+    if (isLeft(layout)) return pickPending ? editor_text::leftPickHelp : editor_text::leftHelp;
     return pickPending ? editor_text::rightPickHelp : editor_text::rightHelp;
 }
 
@@ -105,79 +105,79 @@ void extendTo(EditorState& state, int row) {
     }
 }
 
-void endPick(Terminal& terminal, EditorState& state, const ViewSpec& spec) {
+void endPick(Terminal& terminal, EditorState& state, const ViewLayout& layout) {
     state.pickPending = false;
     terminal.clearFrom({24, 1});
-    terminal.show({23, 1}, helpLine(spec, false));
+    terminal.show({23, 1}, helpLine(layout, false));
 }
 
-EditStep stay(const ViewSpec& spec, int row) {
-    return {EditEnd::None, spec.view, row};
+EditStep stay(const ViewLayout& layout, int row) {
+    return {EditEnd::None, layout.view, row};
 }
 
 int below(int row) {
     return std::min(22, row + 1);
 }
 
-EditStep editRow(Terminal& terminal, EditorState& state, const ViewSpec& spec, int row) {
+EditStep editRow(Terminal& terminal, EditorState& state, const ViewLayout& layout, int row) {
     state.currentRow = row;
-    if (isLeft(spec)) extendTo(state, row);
+    if (isLeft(layout)) extendTo(state, row);
     FormRow& text = state.row(row);
     // The left view compares the whole row, the right view only its own segment.
-    const std::string saved = isLeft(spec) ? text.str() : segment(text, spec);
+    const std::string saved = isLeft(layout) ? text.str() : segment(text, layout);
 
-    std::string field = segment(text, spec);
-    const KeyCode key = terminal.accept({row, spec.column}, field, static_cast<int>(spec.width),
+    std::string field = segment(text, layout);
+    const KeyCode key = terminal.accept({row, layout.column}, field, static_cast<int>(layout.width),
                                         EntryStyle::Text, {.upDownAsF9F10 = true});
-    putSegment(text, spec, field);
-    const std::string edited = segment(text, spec);
-    videoWrite(terminal, row, spec.column, edited, attr::brown);
+    putSegment(text, layout, field);
+    const std::string edited = segment(text, layout);
+    videoWrite(terminal, row, layout.column, edited, attr::brown);
 
-    switch (actionFor(spec, key)) {
+    switch (actionFor(layout, key)) {
     case Action::Leave:
         terminal.clearFrom({23, 1});
-        return {EditEnd::Leave, spec.view, row};
+        return {EditEnd::Leave, layout.view, row};
     case Action::Up:
-        return stay(spec, std::max(3, row - 1));
+        return stay(layout, std::max(3, row - 1));
     case Action::Down:
-        return stay(spec, below(row));
+        return stay(layout, below(row));
     case Action::DownExtend:
         extendTo(state, below(row));
-        return stay(spec, below(row));
+        return stay(layout, below(row));
     case Action::Quit: {
         terminal.clearFrom({23, 1});
         terminal.show({23, 5}, editor_text::quitQuestion);
         std::string answer = " ";
         if (terminal.accept({23, 40}, answer, 1, EntryStyle::KeyOnly) == KeyCode::F8)
-            return {EditEnd::BackOut, spec.view, row};
-        return stay(spec, row);
+            return {EditEnd::BackOut, layout.view, row};
+        return stay(layout, row);
     }
     case Action::Insert:
-        if (row == 22) return stay(spec, row);
+        if (row == 22) return stay(layout, row);
         insertBelow(state, row);
-        showView(terminal, state, spec);
-        return stay(spec, row + 1);
+        showView(terminal, state, layout);
+        return stay(layout, row + 1);
     case Action::Delete:
         deleteRow(state, row);
-        showView(terminal, state, spec);
-        return stay(spec, row);
+        showView(terminal, state, layout);
+        return stay(layout, row);
     case Action::CancelPick:
-        endPick(terminal, state, spec);
-        return stay(spec, row);
+        endPick(terminal, state, layout);
+        return stay(layout, row);
     case Action::PickOrPlace: {
         if (!state.pickPending) {
             state.pickPending = true;
-            terminal.show({23, 1}, helpLine(spec, true));
+            terminal.show({23, 1}, helpLine(layout, true));
             state.pickBuffer = text;
             terminal.show({24, 1}, padded(edited, 80));
             state.pickSource = row;
-            return stay(spec, row);
+            return stay(layout, row);
         }
-        if (row == 22) return stay(spec, row);
+        if (row == 22) return stay(layout, row);
         const int placed = placePick(state, row, key);
-        showView(terminal, state, spec);
-        endPick(terminal, state, spec);
-        return stay(spec, placed);
+        showView(terminal, state, layout);
+        endPick(terminal, state, layout);
+        return stay(layout, placed);
     }
     case Action::ToLeft:
         showLeftView(terminal, state);
@@ -189,11 +189,11 @@ EditStep editRow(Terminal& terminal, EditorState& state, const ViewSpec& spec, i
     }
 
     state.current.line(row) = text;
-    const bool changed = (isLeft(spec) ? text.str() : edited) != saved;
-    if (changed && !allSpaces(saved)) return stay(spec, row);
-    switch (spec.view) {
+    const bool changed = (isLeft(layout) ? text.str() : edited) != saved;
+    if (changed && !allSpaces(saved)) return stay(layout, row);
+    switch (layout.view) {
     case EditView::Left:
-        if (state.mode == ScreenMode::Screen) return stay(spec, below(row));
+        if (state.mode == ScreenMode::Screen) return stay(layout, below(row));
         showRightView(terminal, state);
         return {EditEnd::None, EditView::RightTail, row};
     case EditView::RightTail:
@@ -202,21 +202,21 @@ EditStep editRow(Terminal& terminal, EditorState& state, const ViewSpec& spec, i
     case EditView::RightHead:
         return {EditEnd::None, EditView::RightTail, row};
     }
-    return stay(spec, row);
+    return stay(layout, row);
 }
 
 } // namespace
 
 EditStep editLeftView(Terminal& terminal, EditorState& state, int row) {
-    return editRow(terminal, state, leftSpec, row);
+    return editRow(terminal, state, leftLayout, row);
 }
 
 EditStep editRightTail(Terminal& terminal, EditorState& state, int row) {
-    return editRow(terminal, state, tailSpec, row);
+    return editRow(terminal, state, tailLayout, row);
 }
 
 EditStep editRightHead(Terminal& terminal, EditorState& state, int row) {
-    return editRow(terminal, state, headSpec, row);
+    return editRow(terminal, state, headLayout, row);
 }
 
 EditEnd editForm(Terminal& terminal, EditorState& state) {

@@ -2,30 +2,16 @@
 // the real program, FORMOUT9.COB is compiled with GnuCOBOL, and the compiled program stores a
 // record, shows it again on a later run, and changes it.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "e2e/tmux_harness.h"
+#include "e2e/e2e_steps.h"
+#include "support/expected_texts.h"
 
 namespace korvante::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string at(int col, std::string_view text) {
-    std::string line(80, ' ');
-    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
-    return line;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool cobcInstalled() {
     return runProcess({"cobc", "--version"}).status == 0;
@@ -36,34 +22,13 @@ enum class Naming {
     Own
 };
 
-// Through the banner and the first-start message to the menu prompt.
-void reachMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-}
-
 // Paints the new form CUST with the three example lines, leaves the painter, declines the
 // print, formats, answers the naming question and, for own names, the parameters and the
 // three field names; waits for the summary and ends the program.
 void paintAndGenerate(TmuxSession& t, Naming naming) {
-    ASSERT_NO_FATAL_FAILURE(reachMenu(t));
-    t.sendText("CUST");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
-    const std::string lines[] = {" Customer No              999999",
-                                 " Customer Name            " + std::string(45, 'X'),
-                                 " Sales                    ZZZZ.ZZ-"};
-    for (int i = 0; i < 3; ++i) {
-        t.sendText(lines[i]);
-        t.sendKeys("Enter");
-        ASSERT_TRUE(t.waitForCursor(4 + i, 1)) << t.screenDump();
-    }
-    t.sendKeys("Escape");
-    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+    ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
+    ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
     t.sendText("N");
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
@@ -102,11 +67,10 @@ void paintAndGenerate(TmuxSession& t, Naming naming) {
             t.sendKeys("Enter");
         }
     }
-    ASSERT_TRUE(t.waitFor(12, 1, "    FORMOUT9 ---  Complete Program")) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(12, 1, test_support::summaryLines[9])) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    t.sendKeys("Escape");
-    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+    quit(t);
 }
 
 // The compiled program, run in the directory that holds it, with the settings that let Esc
@@ -149,7 +113,7 @@ void roundTrip(Naming naming) {
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    t.writeFile("FORMIN3", readFile(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3"));
+    copySkeleton(t);
     ASSERT_NO_FATAL_FAILURE(paintAndGenerate(t, naming));
 
     const ProcessResult cobc = runProcess(

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/fault_steps.h"
+#include "e2e/e2e_steps.h"
 
 namespace korvante::e2e {
 namespace {

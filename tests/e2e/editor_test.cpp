@@ -1,49 +1,10 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/tmux_harness.h"
+#include "e2e/e2e_steps.h"
 
 namespace korvante::e2e {
 namespace {
-
-// 80 cells: text from column col, spaces elsewhere.
-std::string at(int col, std::string_view text) {
-    std::string line(80, ' ');
-    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
-    return line;
-}
-
-void expectMenuPrompt(TmuxSession& t) {
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-}
-
-// Through the banner and the first-start message to the menu prompt.
-void reachMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
-    t.sendKeys("Enter");
-    expectMenuPrompt(t);
-}
-
-void openForm(TmuxSession& t, std::string_view name, std::string_view status) {
-    t.sendText(name);
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(1, 62, status)) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
-}
-
-// Esc, no printing, no formatting: back at the menu.
-void saveAndLeave(TmuxSession& t) {
-    t.sendKeys("Escape");
-    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("N");
-    t.sendKeys("Enter");
-    expectMenuPrompt(t);
-}
 
 const std::string_view rows[] = {" Customer No   999999", " Name          XXXXXXXXXX",
                                  " Balance       ZZZZ.ZZ-"};
@@ -52,7 +13,7 @@ TEST(EditorE2E, PaintedLinesAreStoredAndShownAgain) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    reachMenu(t);
+    reachMenuFirstStart(t);
     openForm(t, "CUST", "CUST   -- NEW");
     EXPECT_EQ(t.line(2), at(1, "....+....1....+....2....+....3....+....4....+....5....+....6....+"
                                "....7....+....8"));
@@ -81,15 +42,14 @@ TEST(EditorE2E, PaintedLinesAreStoredAndShownAgain) {
     ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
     t.sendKeys("F8");
     expectMenuPrompt(t);
-    t.sendKeys("Escape");
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+    quit(t);
 }
 
 TEST(EditorE2E, DeletingAFormAsksUntilYOrN) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    reachMenu(t);
+    reachMenuFirstStart(t);
     openForm(t, "GONE", "GONE   -- NEW");
     t.sendText(" To be deleted");
     t.sendKeys("Enter");
@@ -125,8 +85,7 @@ TEST(EditorE2E, DeletingAFormAsksUntilYOrN) {
     t.sendText("GONE");
     t.sendKeys("Enter");
     expectMenuPrompt(t);
-    t.sendKeys("Escape");
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+    quit(t);
 }
 
 } // namespace

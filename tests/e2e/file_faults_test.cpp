@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/fault_steps.h"
+#include "e2e/e2e_steps.h"
 
 namespace korvante::e2e {
 namespace {
@@ -38,11 +38,11 @@ struct Damage {
 void damage(const fs::path& path, std::string_view what, const std::string& library) {
     fs::remove(path);
     if (what == "text file") {
-        std::ofstream(path, std::ios::binary) << "CUST  Customer No 999999\n";
+        test_support::writeFile(path, "CUST  Customer No 999999\n");
     } else if (what == "truncated library") {
-        std::ofstream(path, std::ios::binary) << library.substr(0, library.size() / 2 + 100);
+        test_support::writeFile(path, library.substr(0, library.size() / 2 + 100));
     } else if (what == "empty file") {
-        std::ofstream(path, std::ios::binary);
+        test_support::writeFile(path, "");
     } else if (what == "directory") {
         fs::create_directory(path);
     }
@@ -51,7 +51,7 @@ void damage(const fs::path& path, std::string_view what, const std::string& libr
 // What stands at path: file bytes, or a mark for a directory.
 std::string contentOf(const fs::path& path) {
     if (fs::is_directory(path)) return fs::is_empty(path) ? "<empty directory>" : "<directory>";
-    return detail::readWhole(path);
+    return readFile(path);
 }
 
 const std::vector<Damage> damages = {
@@ -136,7 +136,7 @@ TEST(FileFaults, ModuleOnAFullDeviceIsReportedAndTheProgramIsNotReplaced) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons/FORMIN3", t.dir() / "FORMIN3");
+    copySkeleton(t);
     fs::create_symlink("/dev/full", t.dir() / "FORMOUT3");
     t.writeFile("FORMOUT9.COB", "      * AN EARLIER PROGRAM\n");
 
@@ -161,7 +161,7 @@ TEST(FileFaults, ProgramThatCannotBeReplacedIsReported) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons/FORMIN3", t.dir() / "FORMIN3");
+    copySkeleton(t);
     fs::create_directory(t.dir() / "FORMOUT9.COB");
 
     reachMenu(t);
@@ -183,7 +183,7 @@ TEST(FileFaults, ProgramLinkedToAFullDeviceIsReplacedWhole) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons/FORMIN3", t.dir() / "FORMIN3");
+    copySkeleton(t);
     fs::create_symlink("/dev/full", t.dir() / "FORMOUT9.COB");
 
     reachMenu(t);

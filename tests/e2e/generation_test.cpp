@@ -1,70 +1,20 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "e2e/tmux_harness.h"
+#include "e2e/e2e_steps.h"
+#include "support/expected_texts.h"
 
 namespace korvante::e2e {
 namespace {
 
-std::string at(int col, std::string_view text) {
-    std::string line(80, ' ');
-    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
-    return line;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string golden(const std::string& name) {
-    return readFile(std::string(KORVANTE_SOURCE_DIR) + "/tests/golden/" + name);
-}
-
-const std::string summary[] = {
-    " ",
-    "    FORMOUT  ---  Working Storage layout of Screen",
-    "    FORMOUT1 ---  Set up compare tables",
-    "    FORMOUT2 ---  Move file data to compare fields",
-    "    FORMOUT3 ---  Initialize File names",
-    "    FORMOUT4 ---  Move File names to Screen names",
-    "    FORMOUT6 ---  Display Complete Screen",
-    "    FORMOUT7 ---  Accept Char & Accept Numeric",
-    "    FORMOUT8 ---  File Layout",
-    "    FORMOUT9 ---  Complete Program",
-};
-
-// Through the banner and the first-start message to the menu prompt.
-void reachMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-}
+using test_support::summaryLines;
 
 // The new form CUST with the three example lines, left with Esc; then the print question
 // (declined) and the format question (Y).
 void paintAndFormat(TmuxSession& t) {
-    t.sendText("CUST");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
-    const std::string lines[] = {" Customer No              999999",
-                                 " Customer Name            " + std::string(45, 'X'),
-                                 " Sales                    ZZZZ.ZZ-"};
-    for (int i = 0; i < 3; ++i) {
-        t.sendText(lines[i]);
-        t.sendKeys("Enter");
-        ASSERT_TRUE(t.waitForCursor(4 + i, 1)) << t.screenDump();
-    }
-    t.sendKeys("Escape");
-    ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
+    ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
     ASSERT_TRUE(t.waitForCursor(23, 26)) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
@@ -77,53 +27,39 @@ void paintAndFormat(TmuxSession& t) {
 
 // The ten summary lines from line 3, the pause on line 13; Enter returns to the menu.
 void expectSummaryThenMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitFor(12, 1, summary[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(12, 1, summaryLines[9])) << t.screenDump();
     ASSERT_TRUE(t.waitForCursor(13, 1)) << t.screenDump();
     auto s = t.capture();
     EXPECT_EQ(s[1], std::string(80, ' ')) << t.screenDump();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, summary[i]));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, summaryLines[i]));
     for (std::size_t line = 12; line < 25; ++line) EXPECT_EQ(s[line], std::string(80, ' '));
     t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+    expectMenuPrompt(t);
 }
 
 TEST(GenerationE2E, DefaultNamesFromPaintingToTheSummary) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    t.writeFile("FORMIN3", readFile(std::string(KORVANTE_SOURCE_DIR) + "/skeletons/FORMIN3"));
-    reachMenu(t);
+    copySkeleton(t);
+    reachMenuFirstStart(t);
     paintAndFormat(t);
     t.sendText("D");
     t.sendKeys("Enter");
     expectSummaryThenMenu(t);
 
-    EXPECT_EQ(readFile(t.dir() / "FORMOUT"), golden("FORMOUT.txt"));
+    EXPECT_EQ(readFile(t.dir() / "FORMOUT"), test_support::goldenText("FORMOUT.txt"));
     EXPECT_TRUE(std::filesystem::is_regular_file(t.dir() / "FORMOUT9.COB"));
-    t.sendKeys("Escape");
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+    quit(t);
 }
 
 TEST(GenerationE2E, OwnNamesWithFileParameters) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    t.writeFile("FORMIN3", "INSERT PROGRAM-ID\n"
-                           "INSERT FILE ASSIGN\n"
-                           "INSERT FILE KEY ASSIGN\n"
-                           "INSERT OPEN FILE-NAME\n"
-                           "INSERT OPEN-OUT FILE-NAME\n"
-                           "INSERT CLOSE FILE-NAME\n"
-                           "INSERT WRITE FILE-NAME-REC\n"
-                           "INSERT REWRITE FILE-NAME-REC\n"
-                           "INSERT DELETE FILE-NAME RECORD.\n"
-                           "INSERT LOW-VALUES RECORD-KEY\n"
-                           "INSERT READ-NEXT FILE-NAME\n"
-                           " PROCEDURE DIVISION.\n"
-                           "*  MAIN LOGIC\n"
-                           "     PERFORM P-7000-ENTER-DATA\n");
-    reachMenu(t);
+    t.writeFile("FORMIN3", test_support::fileDirectivesSkeleton);
+    reachMenuFirstStart(t);
     paintAndFormat(t);
     t.sendKeys("Enter"); // E: own names
 
@@ -173,17 +109,17 @@ TEST(GenerationE2E, OwnNamesWithFileParameters) {
         {"FORMOUT4", "FORMOUT4_named.txt"}, {"FORMOUT6", "FORMOUT6.txt"},
         {"FORMOUT7", "FORMOUT7.txt"},       {"FORMOUT8", "FORMOUT8.txt"}};
     for (const auto& [name, file] : modules)
-        EXPECT_EQ(readFile(t.dir() / name), golden(file)) << name;
-    EXPECT_EQ(readFile(t.dir() / "FORMOUT9.COB"), golden("program_worked_example.txt"));
-    t.sendKeys("Escape");
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+        EXPECT_EQ(readFile(t.dir() / name), test_support::goldenText(file)) << name;
+    EXPECT_EQ(readFile(t.dir() / "FORMOUT9.COB"),
+              test_support::goldenText("program_worked_example.txt"));
+    quit(t);
 }
 
 TEST(GenerationE2E, MissingSkeletonEndsTheRun) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
-    reachMenu(t);
+    reachMenuFirstStart(t);
     paintAndFormat(t);
     t.sendText("D");
     t.sendKeys("Enter");

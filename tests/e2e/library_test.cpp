@@ -1,26 +1,10 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/tmux_harness.h"
+#include "e2e/e2e_steps.h"
 
 namespace korvante::e2e {
 namespace {
-
-std::string at(int col, std::string_view text) {
-    std::string line(80, ' ');
-    line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
-    return line;
-}
-
-// Through the banner and the first-start message to the menu prompt.
-void reachMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-}
 
 void importForm(TmuxSession& t, std::string_view name, std::string_view file) {
     t.sendKeys("F4");
@@ -53,7 +37,7 @@ TEST(LibraryE2E, ImportListCopyAndOpenTheImportedForm) {
     ASSERT_TRUE(t.started()) << t.startError();
     t.writeFile("cust.txt", "Customer No   999999\r\nName\tXXXXXXXX\r\n\r\nSales\r\nlast\r\n");
     t.writeFile("other.txt", "other form\n");
-    reachMenu(t);
+    reachMenuFirstStart(t);
 
     importForm(t, "ZED", "cust.txt");
     importForm(t, "ALPHA", "other.txt");
@@ -90,10 +74,8 @@ TEST(LibraryE2E, ImportListCopyAndOpenTheImportedForm) {
     t.sendKeys("F1");
     ASSERT_TRUE(t.waitForText("F8")) << t.screenDump();
     t.sendKeys("F8");
-    ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-    t.sendKeys("Escape");
-    EXPECT_EQ(t.waitForExit(), 0) << t.screenDump();
+    expectMenuPrompt(t);
+    quit(t);
 }
 
 } // namespace

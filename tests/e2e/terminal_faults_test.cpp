@@ -73,7 +73,7 @@ TEST(TerminalFaults, EndOfInputEndsTheRunWithAMessage) {
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
-    auto dir = detail::makeTempDir("korv-eof-");
+    auto dir = test_support::makeTempDir("korv-eof-");
     auto errPath = (dir / "err.txt").string();
 
     pid_t pid = fork();
@@ -120,7 +120,7 @@ TEST(TerminalFaults, EndOfInputEndsTheRunWithAMessage) {
         ADD_FAILURE() << "the program did not end at the end of its input";
     } else {
         EXPECT_EQ(detail::statusOf(raw), 1);
-        EXPECT_EQ(detail::readWhole(errPath), "korvante: the input has ended\n");
+        EXPECT_EQ(test_support::readFile(errPath), "korvante: the input has ended\n");
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

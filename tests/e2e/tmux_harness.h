@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -36,6 +35,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -48,21 +50,6 @@ struct ProcessResult {
 };
 
 namespace detail {
-
-inline std::string readWhole(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::filesystem::path makeTempDir(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return {};
-    return std::filesystem::path(buf.data());
-}
 
 // The environment of this process without TMUX, so a nested server never talks to an outer one.
 inline std::vector<std::string> cleanEnvironment() {
@@ -105,8 +92,8 @@ inline ProcessResult spawnAndWait(const std::vector<std::string>& argv,
     while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
     }
     r.status = statusOf(raw);
-    r.out = readWhole(outPath);
-    r.err = readWhole(errPath);
+    r.out = test_support::readFile(outPath);
+    r.err = test_support::readFile(errPath);
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return r;
@@ -153,7 +140,7 @@ inline int nextSessionNumber() {
 // Runs a program without a terminal; stdin comes from stdinPath (default /dev/null).
 inline ProcessResult runProcess(const std::vector<std::string>& argv,
                                 const std::string& stdinPath = "/dev/null") {
-    auto dir = detail::makeTempDir("korv-run-");
+    auto dir = test_support::makeTempDir("korv-run-");
     ProcessResult r = detail::spawnAndWait(argv, stdinPath, dir);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -180,7 +167,7 @@ public:
     }
 
     explicit TmuxSession(SessionOptions options = {}) : options_(std::move(options)) {
-        root_ = detail::makeTempDir("korv-e2e-");
+        root_ = test_support::makeTempDir("korv-e2e-");
         dir_ = root_ / "work";
         std::filesystem::create_directory(dir_);
         socket_ =
@@ -336,7 +323,7 @@ public:
             if (std::chrono::steady_clock::now() >= until) return std::nullopt;
             std::this_thread::sleep_for(poll);
         }
-        std::string s = detail::readWhole(root_ / "status");
+        std::string s = test_support::readFile(root_ / "status");
         return std::atoi(s.c_str());
     }
     // After the command has ended: whether the shell that follows it echoes a typed command
@@ -358,7 +345,7 @@ public:
     pid_t programPid(std::chrono::milliseconds timeout = defaultTimeout) {
         auto until = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            std::string s = detail::readWhole(root_ / "pid");
+            std::string s = test_support::readFile(root_ / "pid");
             if (!s.empty() && s.back() == '\n') return static_cast<pid_t>(std::atoi(s.c_str()));
             if (std::chrono::steady_clock::now() >= until) return 0;
             std::this_thread::sleep_for(poll);
@@ -377,18 +364,18 @@ public:
     }
 
     void writeFile(const std::string& name, const std::string& content) const {
-        std::ofstream out(dir_ / name, std::ios::binary);
-        out << content;
+        test_support::writeFile(dir_ / name, content);
     }
-    std::string readFile(const std::string& name) const { return detail::readWhole(dir_ / name); }
+    std::string readFile(const std::string& name) const {
+        return test_support::readFile(dir_ / name);
+    }
 
     static constexpr std::chrono::milliseconds escPause{150};
     static constexpr std::chrono::milliseconds poll{20};
 
 private:
     void writeControl(const std::string& name, const std::string& content) const {
-        std::ofstream out(root_ / name, std::ios::binary);
-        out << content;
+        test_support::writeFile(root_ / name, content);
     }
 
     ProcessResult tmux(std::vector<std::string> args) {

@@ -1,15 +1,21 @@
 #pragma once
-// Steps shared by the fault tests: reach the menu, paint and store forms, and check later,
-// with a fresh run of the program, that the stored forms are all there as they were.
+// Steps the end-to-end tests share: reach the menu, paint and store forms, leave the editor,
+// and check later, with a fresh run of the program, that the stored forms are all there as
+// they were.
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "e2e/tmux_harness.h"
+#include "support/example_form.h"
+#include "support/files.h"
 
 namespace korvante::e2e {
+
+using test_support::readFile;
 
 // 80 cells: text from column col, spaces elsewhere.
 inline std::string at(int col, std::string_view text) {
@@ -25,16 +31,34 @@ inline SessionOptions runIn(const std::filesystem::path& dir) {
             .env = {}};
 }
 
+// The skeleton program in the session's directory, so that a generation can complete.
+inline void copySkeleton(const TmuxSession& t) {
+    t.writeFile("FORMIN3", readFile(test_support::skeletonPath()));
+}
+
 inline void expectMenuPrompt(TmuxSession& t) {
     ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
     ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
 }
 
-// Through the banner (and the first-start message when there is no library yet).
-inline void reachMenu(TmuxSession& t) {
+// The banner, its pause, and Enter.
+inline void passBanner(TmuxSession& t) {
     ASSERT_TRUE(t.waitFor(14, 30, "COBOL code generator")) << t.screenDump();
     ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
     t.sendKeys("Enter");
+}
+
+// Through the banner and the first-start message to the menu prompt.
+inline void reachMenuFirstStart(TmuxSession& t) {
+    passBanner(t);
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+}
+
+// Through the banner (and the first-start message when there is no library yet).
+inline void reachMenu(TmuxSession& t) {
+    passBanner(t);
     ASSERT_TRUE(t.waitFor([](const TmuxSession::Lines& s) {
         return s[0].rfind("I-O-STATUS = 35", 0) == 0 ||
                s[11].find("Enter Form Name to Edit") != std::string::npos;
@@ -43,10 +67,23 @@ inline void reachMenu(TmuxSession& t) {
     expectMenuPrompt(t);
 }
 
+// From the menu prompt: the form opens in the editor with its status on line 1.
+inline void openForm(TmuxSession& t, std::string_view name, std::string_view status) {
+    t.sendText(name);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(1, 62, status)) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+}
+
 struct StoredForm {
     std::string name;
     std::vector<std::string> rows; // form lines 3 on
 };
+
+// The example form of three fields.
+inline StoredForm exampleForm() {
+    return {"CUST", {std::begin(test_support::exampleRows), std::end(test_support::exampleRows)}};
+}
 
 inline std::string formStatus(const StoredForm& f) {
     std::string count = std::to_string(f.rows.size());
@@ -59,12 +96,9 @@ inline std::string formStatus(const StoredForm& f) {
 // From the menu prompt: opens the form as new and types its rows, leaving the last one
 // without Enter when `lastOpen`.
 inline void paintNewForm(TmuxSession& t, const StoredForm& f, bool lastOpen = false) {
-    t.sendText(f.name);
-    t.sendKeys("Enter");
     std::string name = f.name;
     name.resize(6, ' ');
-    ASSERT_TRUE(t.waitFor(1, 62, name + " -- NEW")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+    openForm(t, f.name, name + " -- NEW");
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         t.sendText(f.rows[i]);
         if (lastOpen && i + 1 == f.rows.size()) {
@@ -93,6 +127,7 @@ inline void saveAndLeave(TmuxSession& t) {
     expectMenuPrompt(t);
 }
 
+// Esc at the menu prompt: the run ends normally.
 inline void quit(TmuxSession& t) {
     t.sendKeys("Escape");
     ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
@@ -106,10 +141,7 @@ inline void expectStoredForms(const std::filesystem::path& dir,
     reachMenu(t);
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);
-        t.sendText(f.name);
-        t.sendKeys("Enter");
-        ASSERT_TRUE(t.waitFor(1, 62, formStatus(f))) << t.screenDump();
-        ASSERT_TRUE(t.waitForCursor(3, 1)) << t.screenDump();
+        openForm(t, f.name, formStatus(f));
         const auto s = t.capture();
         for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(s[2 + i], at(1, f.rows[i]));
         EXPECT_EQ(s[2 + f.rows.size()], std::string(80, ' '));

@@ -6,30 +6,10 @@
 namespace korvante::testing {
 namespace {
 
-const std::string title = lineWith(20, "COBOL Screen designer & Code generator");
-const std::string blank(80, ' ');
+using test_support::mainMenuLines;
 
-// The full menu with its prompt, lines 1 to 25.
-std::array<std::string, 25> menuLines() {
-    std::array<std::string, 25> l;
-    l.fill(blank);
-    l[0] = title;
-    l[3] = lineWith(21, "Example of syntax to use", lineWith(10, "F1"));
-    l[4] = lineWith(21, "List all existing forms", lineWith(10, "F2"));
-    l[5] = lineWith(21, "Copy an existing form to a new form", lineWith(10, "F3"));
-    l[6] = lineWith(21, "Load in a form produced by an external Editor", lineWith(10, "F4"));
-    l[7] = lineWith(21, "Delete an existing form", lineWith(10, "F5"));
-    l[8] = lineWith(21, "Change to Report (132 Col) Mode", lineWith(10, "F6"));
-    l[9] = lineWith(21, "Exit", lineWith(10, "Esc"));
-    l[11] = lineWith(5, "Enter Form Name to Edit");
-    l[15] = lineWith(40, "If you find this program useful please ");
-    l[16] = lineWith(40, "send $25 to:");
-    l[17] = lineWith(55, "KORVANTE");
-    l[18] = lineWith(55, "COBOL Screen designer");
-    l[19] = lineWith(55, "& Code generator");
-    l[20] = lineWith(55, "Version 1.00");
-    return l;
-}
+const std::string& title = test_support::menuTitle;
+const std::string blank(80, ' ');
 
 void expectLines(const Screen& s, const std::array<std::string, 25>& expected) {
     for (int n = 1; n <= 25; ++n) EXPECT_EQ(s.line(n), expected[n - 1]) << "line " << n;
@@ -44,7 +24,7 @@ TEST_F(AppTest, MenuShowsTitleKeysNoticeAndPrompt) {
     MemoryBackend keys;
     firstStart(keys).esc();
     run(keys);
-    expectLines(keys.atKey(2), menuLines());
+    expectLines(keys.atKey(2), mainMenuLines());
     expectAtPrompt(keys.atKey(2));
 }
 
@@ -69,7 +49,7 @@ TEST_F(AppTest, F6TogglesModeTextWithoutRedrawingTheMenu) {
     MemoryBackend keys;
     firstStart(keys).fkey(6).fkey(6).esc();
     run(keys);
-    auto expected = menuLines();
+    auto expected = mainMenuLines();
     expected[0] = lineWith(2, "Report Mode", title);
     expectLines(keys.atKey(3), expected);
     expectAtPrompt(keys.atKey(3));
@@ -81,7 +61,7 @@ TEST_F(AppTest, EnterOnAnEmptyNameAsksAgainWithoutRedraw) {
     MemoryBackend keys;
     firstStart(keys).fkey(6).enter().type("  ").enter().esc();
     run(keys);
-    auto expected = menuLines();
+    auto expected = mainMenuLines();
     expected[0] = lineWith(2, "Report Mode", title);
     for (std::size_t k : {4u, 7u}) {
         SCOPED_TRACE(k);
@@ -105,7 +85,7 @@ TEST_F(AppTest, F1ShowsTheSyntaxExampleThenTheFullMenu) {
     example[6] = lineWith(27, "ZZZZ.ZZ-", lineWith(2, "Sales"));
     expectLines(keys.atKey(4), example);
 
-    expectLines(keys.atKey(5), menuLines());
+    expectLines(keys.atKey(5), mainMenuLines());
     expectAtPrompt(keys.atKey(5));
 }
 
@@ -122,14 +102,14 @@ TEST_F(AppTest, EscOrF9AtTheDeletePromptGoesBackToTheFullMenu) {
         Outcome o = run(keys);
         EXPECT_EQ(o.next, Next::EndRun);
 
-        auto expected = menuLines();
+        auto expected = mainMenuLines();
         expected[0] = lineWith(2, "Report Mode", title);
         expected[13] = lineWith(5, "Enter name of screen to delete ");
         expectLines(keys.atKey(4), expected);
         EXPECT_EQ(keys.atKey(4).cursorLine, 14);
         EXPECT_EQ(keys.atKey(4).cursorCol, 40);
 
-        expectLines(keys.atKey(5), menuLines());
+        expectLines(keys.atKey(5), mainMenuLines());
         expectAtPrompt(keys.atKey(5));
     }
 }
@@ -162,7 +142,7 @@ TEST_F(AppTest, KeysWithoutAMenuFunctionOpenTheEditorForTheFormName) {
         EXPECT_EQ(o.next, Next::EndRun);
         EXPECT_TRUE(keys.scriptDone());
         EXPECT_EQ(keys.atKey(2 + c.menuKeys).line(1).substr(61, 13), c.status);
-        expectLines(keys.atKey(4 + c.menuKeys), menuLines());
+        expectLines(keys.atKey(4 + c.menuKeys), mainMenuLines());
     }
 }
 
@@ -186,7 +166,7 @@ TEST_F(AppTest, EnterAtTheDeletePromptShowsTheFormAndAsksToDeleteIt) {
     EXPECT_EQ(asked.line(1), lineWith(62, "AB     01 LINES", title));
     EXPECT_EQ(asked.line(3), lineWith(1, "Customer No  999999"));
     EXPECT_EQ(asked.line(23), lineWith(1, " Is it Ok to Delete this form? (Y/N)"));
-    expectLines(keys.atKey(7), menuLines());
+    expectLines(keys.atKey(7), mainMenuLines());
 
     FormStore forms;
     ASSERT_TRUE(forms.open().isOk());
@@ -212,7 +192,7 @@ TEST_F(AppTest, AFunctionKeyAtTheDeletePromptRunsThatFunction) {
     firstStart(keys).fkey(5).fkey(1).enter().esc();
     run(keys);
     EXPECT_EQ(keys.atKey(4).line(3), lineWith(28, "** Example of screen syntax **"));
-    expectLines(keys.atKey(5), menuLines());
+    expectLines(keys.atKey(5), mainMenuLines());
 }
 
 } // namespace

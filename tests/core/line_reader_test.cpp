@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
+
 namespace korvante {
 namespace {
 
@@ -19,9 +22,8 @@ using namespace std::string_literals;
 class LineReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvante-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = test_support::makeTempDir("korvante-");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         std::error_code ec;
@@ -29,7 +31,7 @@ protected:
     }
     std::string file(const std::string& bytes) {
         std::string path = (dir_ / "input.txt").string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        test_support::writeFile(path, bytes);
         return path;
     }
     std::filesystem::path dir_;

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "support/temp_dir.h"
 #include "terminal/memory_backend.h"
 
 namespace korvante {
@@ -58,22 +56,16 @@ inline std::string lineAt(std::string_view text, int col = 1) {
 // What the main menu leaves on line 1 when it opens the editor.
 inline constexpr std::string_view menuTitle = "KORVANTE  COBOL Screen designer & Code generator";
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korv-editor-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
+        ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
         ASSERT_TRUE(forms.create().isOk());
         ASSERT_TRUE(forms.open().isOk());
     }
     void TearDown() override {
         forms.close();
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
+        TempDirTest::TearDown();
     }
 
     void store(const FormRecord& form) { ASSERT_TRUE(forms.write(form).isOk()); }
@@ -103,10 +95,6 @@ protected:
 
     FormStore forms;
     EditorState state;
-
-private:
-    std::filesystem::path home_;
-    std::filesystem::path dir_;
 };
 
 inline void expectCursor(const Screen& screen, int line, int col) {

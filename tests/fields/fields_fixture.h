@@ -3,29 +3,23 @@
 // script of keys, and helpers to read what the dialogues left on screen and in FIELDIN.DAT.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <sstream>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "core/generation_parameters.h"
 #include "library/field_store.h"
+#include "support/expected_texts.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "terminal/memory_backend.h"
 #include "terminal/terminal.h"
 
 namespace korvante::testing {
 
-// An 80-character screen line holding each text at its column (from 1).
-inline std::string screenLine(std::initializer_list<std::pair<int, std::string>> texts) {
-    std::string line(80, ' ');
-    for (const auto& [col, text] : texts) line.replace(col - 1, text.size(), text);
-    return line;
-}
+using test_support::readFile;
+using test_support::screenLine;
+using test_support::writeFile;
 
 // The parameters as they are loaded for a form CUST formatted for the first time.
 inline GenerationParameters custDefaults() {
@@ -44,29 +38,8 @@ inline GenerationParameters custDefaults() {
     return p;
 }
 
-class FieldsTest : public ::testing::Test {
+class FieldsTest : public test_support::TempDirTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korvante-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path("/");
-        std::filesystem::remove_all(dir_);
-    }
-
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // The 28 data characters of a FIELDIN.DAT record, or "missing".
     static std::string storedData(std::string_view form, std::string_view suffix) {
         FieldStore store;

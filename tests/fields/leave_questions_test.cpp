@@ -5,22 +5,12 @@
 
 #include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "support/example_form.h"
 
 namespace korvante::testing {
 namespace {
 
-const std::string summary[] = {
-    " ",
-    "    FORMOUT  ---  Working Storage layout of Screen",
-    "    FORMOUT1 ---  Set up compare tables",
-    "    FORMOUT2 ---  Move file data to compare fields",
-    "    FORMOUT3 ---  Initialize File names",
-    "    FORMOUT4 ---  Move File names to Screen names",
-    "    FORMOUT6 ---  Display Complete Screen",
-    "    FORMOUT7 ---  Accept Char & Accept Numeric",
-    "    FORMOUT8 ---  File Layout",
-    "    FORMOUT9 ---  Complete Program",
-};
+using test_support::summaryLines;
 
 const std::string printLine = screenLine({{5, "Print Form? (Y/N)"}, {26, "N"}});
 const std::string formatLine = screenLine({{5, "Format Screen? (Y/N)"}, {30, "Y"}});
@@ -32,22 +22,16 @@ protected:
     void SetUp() override {
         FieldsTest::SetUp();
         state.current.name = FormName("CUST");
-        const std::string rows[] = {" Customer No              999999",
-                                    " Customer Name            " + std::string(45, 'X'),
-                                    " Sales                    ZZZZ.ZZ-"};
         for (int i = 0; i < 3; ++i) {
-            state.row(3 + i).assign(rows[i]);
-            state.current.line(3 + i).assign(rows[i]);
+            state.row(3 + i).assign(test_support::exampleRows[i]);
+            state.current.line(3 + i).assign(test_support::exampleRows[i]);
         }
         state.lineCount = 5;
         // The editor leaves its rows on screen and line 23 onward cleared.
         showLeftView(terminal, state);
         terminal.clearFrom({23, 1});
     }
-    void copySkeleton() {
-        std::filesystem::copy_file(std::string(KORVANTE_SOURCE_DIR) + "/skeletons/FORMIN3",
-                                   "FORMIN3");
-    }
+    void copySkeleton() { std::filesystem::copy_file(test_support::skeletonPath(), "FORMIN3"); }
     Outcome run() {
         Outcome out{Next::EndRun, "not returned", 99};
         EXPECT_NO_THROW(out = runLeaveQuestions(terminal, state));
@@ -58,7 +42,8 @@ protected:
     void expectSummaryFrom(int first) {
         for (int line = 2; line <= 25; ++line) {
             int i = line - first;
-            std::string expected = i >= 0 && i < 10 ? padded(summary[i], 80) : std::string(80, ' ');
+            std::string expected =
+                i >= 0 && i < 10 ? padded(summaryLines[i], 80) : std::string(80, ' ');
             if (line < first) continue;
             EXPECT_EQ(screen().line(line), expected) << "line " << line;
         }
@@ -106,8 +91,7 @@ TEST_F(LeaveQuestionsTest, DefaultNamesGenerateAtOnceAndShowTheSummary) {
     // The summary waits for Enter on the line after it.
     EXPECT_EQ(keys.atKey(4).cursorLine, 13);
     expectSummaryFrom(3);
-    EXPECT_EQ(readFile("FORMOUT"),
-              readFile(std::string(KORVANTE_SOURCE_DIR) + "/tests/golden/FORMOUT.txt"));
+    EXPECT_EQ(readFile("FORMOUT"), test_support::goldenText("FORMOUT.txt"));
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
 }
 

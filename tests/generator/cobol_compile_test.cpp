@@ -3,14 +3,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "generation_fixture.h"
 #include "generator/program_builder.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
@@ -21,12 +21,7 @@ bool cobcInstalled() {
     return std::system("cobc --version >/dev/null 2>&1") == 0;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::readFile;
 
 // The parameters the dialog leaves without a copylib: record and key names from the preface.
 GenerationParameters noCopylib(const std::string& file, const std::string& preface,
@@ -87,9 +82,8 @@ class CobolCompile : public ::testing::TestWithParam<CompileCase> {
 public:
     void SetUp() override {
         if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-        char tmpl[] = "/tmp/korvante-cobc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("korvante-cobc-");
+        ASSERT_FALSE(dir.empty());
     }
     // A failing case keeps its directory, so that the program and the log can be read.
     void TearDown() override {
@@ -104,7 +98,7 @@ public:
 
 TEST_P(CobolCompile, CompilesWithoutErrors) {
     const CompileCase& c = GetParam();
-    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3", dir / "FORMIN3");
+    fs::copy_file(test_support::skeletonPath(), dir / "FORMIN3");
 
     testing::StubSource source;
     source.names = c.names;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generator/generation_driver.h"
+#include "support/example_form.h"
 
 namespace korvante::testing {
 
@@ -27,10 +28,8 @@ struct Form {
 
 // The rows of the example form: rows 1 to 3, three fields at column 27.
 inline Form exampleForm() {
-    return Form()
-        .row(1, " Customer No              999999")
-        .row(2, " Customer Name            " + std::string(45, 'X'))
-        .row(3, " Sales                    ZZZZ.ZZ-");
+    using test_support::exampleRows;
+    return Form().row(1, exampleRows[0]).row(2, exampleRows[1]).row(3, exampleRows[2]);
 }
 
 // Settles the n-th field with names[n] (its default name when none is given), inputs[n]

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace korvante::testing {
 
-inline std::string goldenPath(const std::string& name) {
-    return std::string(KORVANTE_SOURCE_DIR) + "/tests/golden/" + name;
-}
+using test_support::goldenPath;
 
 inline std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;

@@ -5,25 +5,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "generation_fixture.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
 
-std::string makeTempDir() {
-    char dir[] = "/tmp/korvante-modules-XXXXXX";
-    return mkdtemp(dir) ? dir : "";
-}
+using test_support::readFile;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::string makeTempDir() {
+    return test_support::makeTempDir("korvante-modules-").string();
 }
 
 constexpr Module allModules[] = {Module::Formout,  Module::Formout1, Module::Formout2,

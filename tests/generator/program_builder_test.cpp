@@ -4,13 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "golden_file.h"
+#include "support/example_form.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
@@ -33,20 +34,16 @@ const GenerationParameters custupd = parameters("CUSTUPD.CBL", "CUST", "CM-REC",
 class ProgramBuilder : public ::testing::Test {
 public:
     void SetUp() override {
-        char tmpl[] = "/tmp/korvante-builder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = test_support::makeTempDir("korvante-builder-").string();
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 
     void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        test_support::writeFile(dir + "/" + name, text);
     }
     std::string read(const std::string& name) const {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return test_support::readFile(dir + "/" + name);
     }
     std::set<std::string> entries() const {
         std::set<std::string> names;
@@ -67,20 +64,7 @@ public:
 };
 
 TEST_F(ProgramBuilder, WorkedExampleMatchesGolden) {
-    write("FORMIN3", "INSERT PROGRAM-ID\n"
-                     "INSERT FILE ASSIGN\n"
-                     "INSERT FILE KEY ASSIGN\n"
-                     "INSERT OPEN FILE-NAME\n"
-                     "INSERT OPEN-OUT FILE-NAME\n"
-                     "INSERT CLOSE FILE-NAME\n"
-                     "INSERT WRITE FILE-NAME-REC\n"
-                     "INSERT REWRITE FILE-NAME-REC\n"
-                     "INSERT DELETE FILE-NAME RECORD.\n"
-                     "INSERT LOW-VALUES RECORD-KEY\n"
-                     "INSERT READ-NEXT FILE-NAME\n"
-                     " PROCEDURE DIVISION.\n"
-                     "*  MAIN LOGIC\n"
-                     "     PERFORM P-7000-ENTER-DATA\n");
+    write("FORMIN3", test_support::fileDirectivesSkeleton);
     write("FORMOUT9.COB", std::string(5000, 'x') + "\n"); // an earlier program is replaced
     const ProgramBuild got = buildProgram(custupd, dir);
     EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;

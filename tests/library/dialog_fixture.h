@@ -3,27 +3,21 @@
 // runs) and an in-memory terminal driven by a script of keys.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "library/form_store.h"
+#include "support/expected_texts.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "terminal/memory_backend.h"
 #include "terminal/terminal.h"
 
 namespace korvante::testing {
 
-// An 80-character screen line holding each text at its column (from 1).
-inline std::string screenLine(std::initializer_list<std::pair<int, std::string>> texts) {
-    std::string line(80, ' ');
-    for (const auto& [col, text] : texts) line.replace(col - 1, text.size(), text);
-    return line;
-}
+using test_support::screenLine;
+using test_support::writeFile;
 
 // A form whose 23 lines are all different and use the whole 132 columns.
 inline FormRecord sampleForm(std::string_view name, char seed) {
@@ -39,20 +33,16 @@ inline FormRecord sampleForm(std::string_view name, char seed) {
     return form;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korvante-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
+        ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
         ASSERT_EQ(forms.create().text(), "00");
         ASSERT_EQ(forms.open().text(), "00");
     }
     void TearDown() override {
         forms.close();
-        std::filesystem::current_path("/");
-        std::filesystem::remove_all(dir_);
+        TempDirTest::TearDown();
     }
 
     void store(const FormRecord& form) { ASSERT_EQ(forms.write(form).text(), "00"); }
@@ -77,13 +67,8 @@ protected:
             while (forms.readNext(form).isOk()) ++count;
         return count;
     }
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
     const Screen& screen() const { return terminal.screen(); }
 
-    std::filesystem::path dir_;
     FormStore forms;
     MemoryBackend keys;
     Terminal terminal{keys};

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "library/form_store.h"
-#include "library/library_files.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
 
-using library_testing::fileBytes;
-using library_testing::writeBytes;
+using test_support::readFile;
+using test_support::writeFile;
 
-class FieldStoreTest : public library_testing::TempDirTest {
+class FieldStoreTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
@@ -50,13 +51,13 @@ TEST_F(FieldStoreTest, FileThatIsNotAFieldLibraryIsNotReplaced) {
     store.close();
     FormStore forms;
     ASSERT_EQ(forms.create("FORMIN.DAT"), FileStatus::ok());
-    writeBytes("TEXT.DAT", "not a library\n");
+    writeFile("TEXT.DAT", "not a library\n");
     for (const char* path : {"FORMIN.DAT", "TEXT.DAT"}) {
-        const std::string before = fileBytes(path);
+        const std::string before = readFile(path);
         FieldStore other;
         EXPECT_FALSE(other.open(path).isOk()) << path;
         EXPECT_NE(other.errorText().find(path), std::string::npos);
-        EXPECT_EQ(fileBytes(path), before) << path;
+        EXPECT_EQ(readFile(path), before) << path;
     }
 }
 

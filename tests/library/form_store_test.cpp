@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "library/library_files.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
 
-using library_testing::fileBytes;
-using library_testing::writeBytes;
+using test_support::readFile;
+using test_support::writeFile;
 using namespace std::string_literals;
 
 FormRecord form(const std::string& name, const std::string& line3 = "") {
@@ -23,7 +24,7 @@ FormRecord form(const std::string& name, const std::string& line3 = "") {
     return r;
 }
 
-class FormStoreTest : public library_testing::TempDirTest {
+class FormStoreTest : public test_support::TempDirTest {
 protected:
     void makeLibraryIn(const std::string& path) {
         ASSERT_EQ(store.create(path), FileStatus::ok()) << store.errorText();
@@ -131,17 +132,17 @@ TEST_F(FormStoreTest, SequentialReadingIsInByteOrderOfNames) {
 }
 
 TEST_F(FormStoreTest, CreateNeverReplacesAnExistingFile) {
-    writeBytes("FORMIN.DAT", "precious\n");
+    writeFile("FORMIN.DAT", "precious\n");
     EXPECT_FALSE(store.create("FORMIN.DAT").isOk());
     EXPECT_NE(store.errorText().find("FORMIN.DAT"), std::string::npos);
-    EXPECT_EQ(fileBytes("FORMIN.DAT"), "precious\n");
+    EXPECT_EQ(readFile("FORMIN.DAT"), "precious\n");
 
     makeLibraryIn("LIB.DAT");
     ASSERT_EQ(store.write(form("KEEP")), FileStatus::ok());
     store.close();
-    const std::string before = fileBytes("LIB.DAT");
+    const std::string before = readFile("LIB.DAT");
     EXPECT_FALSE(store.create("LIB.DAT").isOk());
-    EXPECT_EQ(fileBytes("LIB.DAT"), before);
+    EXPECT_EQ(readFile("LIB.DAT"), before);
 }
 
 // A raw SQLite database made by another program.
@@ -160,7 +161,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         ASSERT_EQ(store.write(form("F" + std::to_string(i), std::string(132, 'x'))),
                   FileStatus::ok());
     store.close();
-    const std::string good = fileBytes("GOOD.DAT");
+    const std::string good = readFile("GOOD.DAT");
     ASSERT_GT(good.size(), 3 * 4096u);
 
     struct Case {
@@ -183,12 +184,12 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         EXPECT_FALSE(s.isOpen()) << what;
         EXPECT_NE(s.errorText().find("FORMIN.DAT"), std::string::npos) << what;
         EXPECT_EQ(s.errorText().find('\n'), std::string::npos) << what;
-        EXPECT_EQ(fileBytes("FORMIN.DAT"), before) << what;
+        EXPECT_EQ(readFile("FORMIN.DAT"), before) << what;
         EXPECT_FALSE(std::filesystem::exists("FORMIN.DAT-wal")) << what;
         EXPECT_FALSE(std::filesystem::exists("FORMIN.DAT-journal")) << what;
     };
     for (const auto& c : cases) {
-        writeBytes("FORMIN.DAT", c.bytes);
+        writeFile("FORMIN.DAT", c.bytes);
         expectRefused(c.what, c.bytes);
         std::filesystem::remove("FORMIN.DAT");
     }
@@ -202,7 +203,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
     };
     for (const auto& [what, sql] : foreign) {
         sqliteFile("FORMIN.DAT", sql);
-        expectRefused(what, fileBytes("FORMIN.DAT"));
+        expectRefused(what, readFile("FORMIN.DAT"));
         std::filesystem::remove("FORMIN.DAT");
     }
 
@@ -215,7 +216,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         EXPECT_TRUE(std::filesystem::is_directory("FORMIN.DAT"));
         EXPECT_TRUE(std::filesystem::is_empty("FORMIN.DAT"));
     }
-    EXPECT_EQ(fileBytes("GOOD.DAT"), good);
+    EXPECT_EQ(readFile("GOOD.DAT"), good);
 }
 
 TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "library/library_files.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "terminal/memory_backend.h"
 
 namespace korvante {
 namespace {
 
-using library_testing::fileBytes;
-using library_testing::writeBytes;
+using test_support::readFile;
+using test_support::writeFile;
 
 using Rows = std::array<FormRow, 23>;
 
@@ -50,7 +51,7 @@ TEST(PrinterStreamTest, BytesOfAPrintJob) {
     for (const auto& c : cases) EXPECT_EQ(printerStream(c.rows, c.lineCount), c.expected) << c.what;
 }
 
-class PrintDialogTest : public library_testing::TempDirTest {
+class PrintDialogTest : public test_support::TempDirTest {
 protected:
     void print(const std::string& path = "LPT1.PRN") { printDialog(terminal, rows, 5, path); }
     MemoryBackend keys;
@@ -90,16 +91,16 @@ TEST_F(PrintDialogTest, AnswersThatPrint) {
         std::filesystem::remove("LPT1.PRN");
         printDialog(t, rows, 5, "LPT1.PRN");
         EXPECT_TRUE(script.scriptDone()) << c.what;
-        EXPECT_EQ(fileBytes("LPT1.PRN"), job) << c.what;
+        EXPECT_EQ(readFile("LPT1.PRN"), job) << c.what;
     }
 }
 
 TEST_F(PrintDialogTest, EachJobIsAppended) {
-    writeBytes("LPT1.PRN", "earlier job");
+    writeFile("LPT1.PRN", "earlier job");
     keys.line("Y").line("Y");
     print();
     print();
-    EXPECT_EQ(fileBytes("LPT1.PRN"), "earlier job" + job + job);
+    EXPECT_EQ(readFile("LPT1.PRN"), "earlier job" + job + job);
 }
 
 TEST_F(PrintDialogTest, PrinterThatCannotBeWrittenIsReportedOnLine24) {

@@ -3,8 +3,10 @@
 // generation.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvante::test_support {
 
@@ -13,6 +15,14 @@ inline std::string lineWith(int col, std::string_view text,
                             std::string base = std::string(80, ' ')) {
     base.replace(static_cast<std::size_t>(col - 1), text.size(), text);
     return base.substr(0, 80);
+}
+
+// An 80-character screen line holding each text at its column (from 1).
+inline std::string screenLine(std::initializer_list<std::pair<int, std::string>> texts) {
+    std::string line(80, ' ');
+    for (const auto& [col, text] : texts)
+        line.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+    return line;
 }
 
 inline const std::string menuTitle = lineWith(20, "COBOL Screen designer & Code generator");

@@ -127,6 +127,14 @@ inline void saveAndLeave(TmuxSession& t) {
     expectMenuPrompt(t);
 }
 
+// F1 then F8 in the editor: back to the menu prompt without saving.
+inline void backOut(TmuxSession& t) {
+    t.sendKeys("F1");
+    ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
+    t.sendKeys("F8");
+    expectMenuPrompt(t);
+}
+
 // Esc at the menu prompt: the run ends normally.
 inline void quit(TmuxSession& t) {
     t.sendKeys("Escape");
@@ -145,10 +153,7 @@ inline void expectStoredForms(const std::filesystem::path& dir,
         const auto s = t.capture();
         for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(s[2 + i], at(1, f.rows[i]));
         EXPECT_EQ(s[2 + f.rows.size()], std::string(80, ' '));
-        t.sendKeys("F1");
-        ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
-        t.sendKeys("F8");
-        expectMenuPrompt(t);
+        backOut(t);
     }
     quit(t);
 }

@@ -50,10 +50,7 @@ TEST(EditorE2E, DeletingAFormAsksUntilYOrN) {
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
     reachMenuFirstStart(t);
-    openForm(t, "GONE", "GONE   -- NEW");
-    t.sendText(" To be deleted");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(4, 1)) << t.screenDump();
+    paintNewForm(t, {"GONE", {" To be deleted"}});
     saveAndLeave(t);
 
     t.sendKeys("F5");
@@ -76,10 +73,7 @@ TEST(EditorE2E, DeletingAFormAsksUntilYOrN) {
 
     // Gone from the library: it opens as a new form, and deleting it again changes nothing.
     openForm(t, "GONE", "GONE   -- NEW");
-    t.sendKeys("F1");
-    ASSERT_TRUE(t.waitForCursor(23, 40)) << t.screenDump();
-    t.sendKeys("F8");
-    expectMenuPrompt(t);
+    backOut(t);
     t.sendKeys("F5");
     ASSERT_TRUE(t.waitFor(14, 5, "Enter name of screen to delete")) << t.screenDump();
     t.sendText("GONE");

@@ -2,6 +2,7 @@
 // Invariant checks for the fuzz targets: a broken invariant prints what was expected and
 // aborts, so that libFuzzer keeps the input and the corpus replay fails.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,14 @@ inline std::string shown(std::string_view s) {
         }
     }
     return out;
+}
+
+// Replaces the file by exactly these bytes; a failure aborts the target.
+inline void writeFile(const std::string& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    ::close(fd);
 }
 
 // A directory of this process for the files a target needs, removed when the process ends.

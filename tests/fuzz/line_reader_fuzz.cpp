@@ -1,7 +1,6 @@
 // Any byte stream through the line-sequential reader: records of exactly the record length,
 // cut where the line rules say, and no byte read before a record needs it.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,13 +54,6 @@ std::vector<std::string> expectedRecords(std::string_view s, std::size_t length)
         i = j + 1;
     }
     return out;
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-    ::close(fd);
 }
 
 // Reads every record of a regular file, asking for at most `limit` of them.

@@ -1,7 +1,6 @@
 // Any bytes as the skeleton FORMIN3: the program is built, every line fits 80 columns, and
 // only a record that is exactly a directive is replaced; every other record is copied.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -56,13 +55,6 @@ const DirectiveShape* directiveOf(std::string_view record) {
 std::string withoutTrailingSpaces(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-    ::close(fd);
 }
 
 std::vector<std::string> fileLines(const std::string& path, bool& endsWithLf) {

@@ -1,22 +1,17 @@
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "app/banner.h"
 #include "app_fixture.h"
+#include "support/files.h"
 
 namespace korvante::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test_support::readFile;
 
 bool isArtByte(unsigned char c) {
     switch (c) {
@@ -97,14 +92,14 @@ TEST_F(AppTest, UnusableLibraryEndsTheRunWithAMessageAndIsLeftAlone) {
     };
     const Case cases[] = {
         {"text file",
-         [] { std::ofstream("FORMIN.DAT", std::ios::binary) << "CUST  this is not a library\n"; }},
+         [] { test_support::writeFile("FORMIN.DAT", "CUST  this is not a library\n"); }},
         {"directory", [] { fs::create_directory("FORMIN.DAT"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("FORMIN.DAT");
         c.prepare();
-        std::string before = fs::is_regular_file("FORMIN.DAT") ? contents("FORMIN.DAT") : "";
+        std::string before = fs::is_regular_file("FORMIN.DAT") ? readFile("FORMIN.DAT") : "";
 
         MemoryBackend keys;
         keys.enter().esc();
@@ -116,7 +111,7 @@ TEST_F(AppTest, UnusableLibraryEndsTheRunWithAMessageAndIsLeftAlone) {
         EXPECT_EQ(o.message.find('\n'), std::string::npos) << o.message;
         EXPECT_EQ(keys.keysRead(), 1u) << "only the banner pause is read";
         if (fs::is_regular_file("FORMIN.DAT"))
-            EXPECT_EQ(contents("FORMIN.DAT"), before);
+            EXPECT_EQ(readFile("FORMIN.DAT"), before);
         else
             EXPECT_TRUE(fs::is_directory("FORMIN.DAT"));
     }

@@ -99,6 +99,10 @@ FileStatus IndexedFile::checkHeader() {
                     std::string("cannot be read: ") + std::strerror(errno));
     unsigned char h[headerSize] = {};
     std::size_t got = std::fread(h, 1, headerSize, f);
+    // The size is taken after the header: another copy of the program may be checkpointing,
+    // which only ever grows the file, so a header read first never claims more pages than
+    // the size read after it.
+    if (::fstat(::fileno(f), &st) != 0) st.st_size = 0;
     std::fclose(f);
 
     const auto size = static_cast<std::uint64_t>(st.st_size);

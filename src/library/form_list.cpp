@@ -1,5 +1,7 @@
 #include "library/form_dialogs.h"
 
+#include "core/fixed_text.h"
+
 namespace korvante {
 
 namespace {
@@ -19,7 +21,8 @@ void formList(Terminal& terminal, FormStore& forms) {
     // One record at a time, in key order. Any status but "00" ends the list: an end of file,
     // but also a failing read, which would otherwise deliver the same record for ever.
     FormRecord record;
-    while (forms.readNext(record).isOk()) {
+    FileStatus status;
+    while ((status = forms.readNext(record)).isOk()) {
         if (line > lastLine) {
             line = firstLine;
             column += columnStep;
@@ -32,6 +35,8 @@ void formList(Terminal& terminal, FormStore& forms) {
         terminal.show({line, column}, record.name.view());
         ++line;
     }
+    // A list cut short by a damaged record says so below the names.
+    if (!status.isEnd()) terminal.show({22, 1}, padded(forms.errorText(), 80));
 }
 
 } // namespace korvante

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "dialog_fixture.h"
 #include "library/form_dialogs.h"
 
@@ -82,6 +84,22 @@ TEST_F(FormListTest, NamesInByteOrderIncludingBlankAndHighCharacters) {
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(screen().line(14 + k), screenLine({{5, sorted[static_cast<std::size_t>(k)]}}))
             << 14 + k;
+}
+
+TEST_F(FormListTest, DamagedRecordEndsTheListWithAMessage) {
+    store(sampleForm("A", 'a'));
+    store(sampleForm("C", 'c'));
+    // A record of the wrong size between them, as another program might leave it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO records VALUES (CAST('B     ' AS BLOB), x'00')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    formList(terminal, forms);
+    EXPECT_EQ(screen().line(14), screenLine({{5, "A"}}));
+    EXPECT_EQ(screen().line(15), std::string(80, ' '));
+    EXPECT_EQ(screen().line(22).rfind("FORMIN.DAT", 0), 0u) << screen().line(22);
 }
 
 long peakKilobytes() {

@@ -32,6 +32,8 @@ ESC = b"\x1b"
 F2 = b"\x1bOQ"
 F4 = b"\x1bOS"
 F5 = b"\x1b[15~"
+F1 = b"\x1bOP"
+F8 = b"\x1b[19~"
 
 MENU = b"Enter Form Name to Edit"
 BANNER = b"KORVANTE"
@@ -182,16 +184,21 @@ def typed_character_bytes(binary, make_library, runs):
         counts = [program.key_bytes(bytes([ord("a") + i % 26])) for i in range(runs * 4)]
         program.send(b"\x1b[21~")  # F10: leave the row uncommitted
         program.settle()
-        program.send(b"\x1bOP")  # F1, then F8: back to the menu with nothing saved
-        program.settle()
-        mark = len(program.output)
-        program.send(b"\x1b[19~")
-        program.wait_for(MENU, mark)
-        program.settle()
-        program.finish()
+        back_out_and_finish(program)
         return median(counts)
     finally:
         ws.remove()
+
+
+def back_out_and_finish(program):
+    """F1, then F8: back to the menu with nothing saved; then end the program."""
+    program.send(F1)
+    program.settle()
+    mark = len(program.output)
+    program.send(F8)
+    program.wait_for(MENU, mark)
+    program.settle()
+    program.finish()
 
 
 def insert_bytes(binary, make_library, runs):
@@ -204,13 +211,7 @@ def insert_bytes(binary, make_library, runs):
         program.wait_for(EDITOR, mark)
         program.settle()
         counts = [program.key_bytes(F5) for _ in range(min(runs, 15))]
-        program.send(b"\x1bOP")
-        program.settle()
-        mark = len(program.output)
-        program.send(b"\x1b[19~")
-        program.wait_for(MENU, mark)
-        program.settle()
-        program.finish()
+        back_out_and_finish(program)
         return median(counts)
     finally:
         ws.remove()

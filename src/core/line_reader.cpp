@@ -70,14 +70,19 @@ int LineReader::get() {
     return std::getc(file_);
 }
 
+// A carriage return ends the line; a line feed right after it belongs to the same line end.
+void LineReader::afterCarriageReturn() {
+    int d = get();
+    if (d == EOF)
+        ended_ = true;
+    else if (d != '\n')
+        pending_ = d;
+}
+
 void LineReader::endOfFullRecord() {
     int c = get();
     if (c == '\r') {
-        int d = get();
-        if (d == EOF)
-            ended_ = true;
-        else if (d != '\n')
-            pending_ = d;
+        afterCarriageReturn();
     } else if (c == ctrlZ || c == EOF) {
         ended_ = true;
     } else if (c != '\n') {
@@ -98,11 +103,7 @@ bool LineReader::next(std::string& record) {
         }
         if (c == '\n') return true;
         if (c == '\r') {
-            int d = get();
-            if (d == EOF)
-                ended_ = true;
-            else if (d != '\n')
-                pending_ = d;
+            afterCarriageReturn();
             return true;
         }
         started = true;

@@ -29,6 +29,7 @@ private:
     int get();
     // After a record filled to its last character: a line end right here only ends the line.
     void endOfFullRecord();
+    void afterCarriageReturn();
 
     std::FILE* file_ = nullptr;
     std::size_t recordLength_ = 0;

@@ -21,7 +21,9 @@ using test_support::readFile;
 using test_support::screenLine;
 using test_support::writeFile;
 
-// The parameters as they are loaded for a form CUST formatted for the first time.
+// Parameters of the form CUST with a record name CUSTREC, key name CUST--KEY and FD flag "Y"
+// (as older libraries may hold them; new records are created with the derived names), so
+// that what the dialog derives shows against them.
 inline GenerationParameters custDefaults() {
     GenerationParameters p;
     p.dataFileName.assign("CUST");

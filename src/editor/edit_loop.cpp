@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "editor/field_marking.h"
 #include "editor/form_view.h"
 #include "editor/line_operations.h"
 #include "terminal/fast_video.h"
@@ -126,12 +127,17 @@ EditStep editRow(Terminal& terminal, EditorState& state, const ViewLayout& layou
     // The left view compares the whole row, the right view only its own segment.
     const std::string saved = isLeft(layout) ? text.str() : segment(text, layout);
 
+    FieldMarker marker(
+        terminal, state,
+        {row, layout.column, layout.fromColumn, layout.width, isLeft(layout) ? 1u : 53u});
     std::string field = segment(text, layout);
-    const KeyCode key = terminal.accept({row, layout.column}, field, static_cast<int>(layout.width),
-                                        EntryStyle::Text, {.upDownAsF9F10 = true});
+    const KeyCode key =
+        terminal.accept({row, layout.column}, field, static_cast<int>(layout.width),
+                        EntryStyle::Text, {.upDownAsF9F10 = true, .marker = &marker});
     putSegment(text, layout, field);
     const std::string edited = segment(text, layout);
     videoWrite(terminal, row, layout.column, edited, attr::brown);
+    marker.rowRedrawn(terminal);
 
     switch (actionFor(layout, key)) {
     case Action::Leave:
@@ -235,6 +241,7 @@ EditEnd editForm(Terminal& terminal, EditorState& state) {
         }
         state.currentRow = step.row;
     }
+    clearFieldMarks(terminal, state);
     return step.end;
 }
 

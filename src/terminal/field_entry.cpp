@@ -67,6 +67,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         insert_ = !insert_;
         return std::nullopt;
     case T::CtrlZ:
+    case T::CtrlF:
     case T::Other:
     case T::Closed:
         return std::nullopt;

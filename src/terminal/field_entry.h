@@ -18,9 +18,14 @@ enum class EntryStyle {
     Digit,   // opens showing the digit; accepts only 0-9
 };
 
+class EntryMarker;
+
 struct EntryOptions {
     // The editor's line entries: Up ends the entry as F9, Down as F10.
     bool upDownAsF9F10 = false;
+    // The painter's line entries: colours the field as it is typed and takes the marking
+    // keys (Terminal::accept uses it; FieldEntry does not).
+    EntryMarker* marker = nullptr;
 };
 
 class FieldEntry {

@@ -8,6 +8,10 @@ namespace {
 Pos resolve(Pos at, Pos cont) {
     return at.isContinue() ? cont : at;
 }
+
+bool isMarkingKey(const Key& k) {
+    return (k.type == Key::Type::Function && k.number == 12) || k.type == Key::Type::CtrlF;
+}
 } // namespace
 
 void Terminal::putText(int line, int col, std::string_view text, unsigned char attribute) {
@@ -77,9 +81,15 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
     FieldEntry entry(item, length, style, options);
     for (;;) {
         putText(p.line, p.col, entry.value(), attr::normal);
+        if (options.marker) options.marker->shown(*this, entry.value());
         screen_.cursorLine = p.line;
         screen_.cursorCol = p.col + entry.cursor();
-        if (auto code = entry.handle(nextKey())) {
+        const Key key = nextKey();
+        if (options.marker && isMarkingKey(key)) {
+            options.marker->toggle(*this);
+            continue;
+        }
+        if (auto code = entry.handle(key)) {
             putText(p.line, p.col, entry.value(), attr::normal);
             item = padded(entry.result() + beyond, requested);
             lastKey_ = *code;

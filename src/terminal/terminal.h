@@ -29,6 +29,20 @@ struct TerminalClosed : std::runtime_error {
     TerminalClosed() : std::runtime_error("terminal input closed") {}
 };
 
+class Terminal;
+
+// Lays attributes over an entry while it is typed: the painter marks the fields of the row
+// being edited this way. F12 and Ctrl-F go to it instead of to the field; every entry without
+// a marker ignores them.
+class EntryMarker {
+public:
+    virtual ~EntryMarker() = default;
+    // The field has been drawn showing value; called before every key is read.
+    virtual void shown(Terminal& terminal, std::string_view value) = 0;
+    // F12 or Ctrl-F was pressed in the field.
+    virtual void toggle(Terminal& terminal) = 0;
+};
+
 class Terminal {
 public:
     explicit Terminal(Backend& backend) : backend_(backend) {}

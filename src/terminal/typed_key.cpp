@@ -17,6 +17,8 @@ std::optional<Key> keyForCharacter(char32_t c) {
         return Key::of(T::Backspace);
     case 0x1A:
         return Key::of(T::CtrlZ);
+    case 0x06:
+        return Key::of(T::CtrlF);
     default:
         break;
     }

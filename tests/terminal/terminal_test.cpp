@@ -124,14 +124,41 @@ TEST(TerminalAccept, KeysWithoutMeaningDoNotEndTheEntry) {
     using T = Key::Type;
     MemoryBackend backend;
     for (Key k : {Key::function(11), Key::function(12), Key::of(T::Up), Key::of(T::Down),
-                  Key::of(T::Other), Key::of(T::CtrlZ)})
+                  Key::of(T::Other), Key::of(T::CtrlZ), Key::of(T::CtrlF)})
         backend.press(k);
     backend.fkey(2);
     Terminal t(backend);
     std::string item = "AB";
     EXPECT_EQ(t.accept({1, 1}, item, 2, EntryStyle::Text), KeyCode::F2);
-    EXPECT_EQ(backend.keysRead(), 7u);
+    EXPECT_EQ(backend.keysRead(), 8u);
     EXPECT_EQ(item, "AB");
+}
+
+// Records what an entry hands to its marker, and colours the first cell while on.
+struct RecordingMarker : EntryMarker {
+    void shown(Terminal& t, std::string_view value) override {
+        values.emplace_back(value);
+        if (on) t.writeCells(3, 1, value.substr(0, 1), attr::red);
+    }
+    void toggle(Terminal&) override { on = !on; }
+    bool on = false;
+    std::vector<std::string> values;
+};
+
+TEST(TerminalAccept, AMarkerSeesTheFieldBeforeEveryKeyAndTakesF12AndCtrlF) {
+    MemoryBackend backend;
+    backend.type("a").fkey(12).type("b").press(Key::of(Key::Type::CtrlF)).enter();
+    Terminal t(backend);
+    RecordingMarker marker;
+    std::string item(4, ' ');
+    EXPECT_EQ(t.accept({3, 1}, item, 4, EntryStyle::Text, {.marker = &marker}), KeyCode::Enter);
+    EXPECT_EQ(item, "ab  ");
+    EXPECT_EQ(marker.values, (std::vector<std::string>{"    ", "a   ", "a   ", "ab  ", "ab  "}));
+    EXPECT_FALSE(marker.on);
+    // Marked while on, as the user saw it; the entry draws the field again after every key.
+    for (std::size_t i : {2u, 3u}) EXPECT_TRUE(backend.atKey(i).hasAttribute(3, 1, 1, attr::red));
+    for (std::size_t i : {1u, 4u})
+        EXPECT_TRUE(backend.atKey(i).hasAttribute(3, 1, 4, attr::normal));
 }
 
 TEST(TerminalAccept, UpAndDownEndLineEntriesAsF9AndF10) {

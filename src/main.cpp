@@ -19,6 +19,9 @@ constexpr std::string_view helpText =
     "COBOL Screen designer & Code generator, version 1.00.\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
+    "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
+    "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
+    "the marks off.\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 

@@ -1,7 +1,9 @@
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "e2e/e2e_steps.h"
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_fixture.h"
 
@@ -64,13 +66,17 @@ TEST_F(FieldMarkingTest, MarksWhatTheGeneratorTakesAsFieldsAndNothingElse) {
         std::string_view text;
         std::string_view marks;
     };
+    // The marks stand under the characters they mark.
+    // clang-format off
     const Row rows[] = {
         {" Customer No   999999   Name:XXXX  Code 99XX",
          "               NNNNNN                   NN  "},
-        {" Ref XX/X AXXX XXXX- X/ X  Zip 9th 9-5", "     AA A               A          NN "},
+        {" Ref XX/X AXXX XXXX- X/ X  Zip 9th 9-5",
+         "     AA A               A          NN "},
         {" Date 99/99/99  Amount ZZ.ZZ-  Name XXXXXXXXXX",
          "      NN NN NN         NNNNNN       AAAAAAAAAA"},
     };
+    // clang-format on
     store(formWith("CUST", {{3, rows[0].text}, {4, rows[1].text}, {5, rows[2].text}}));
     MemoryBackend keys;
     keys.fkey(10).fkey(12).fkey(10).fkey(1).fkey(8);

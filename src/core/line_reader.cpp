@@ -120,7 +120,7 @@ void LineReader::decide() {
     decided_ = true;
     if (code_ == nullptr) return;
     while (ahead_.size() < decisionBytes) {
-        const int c = std::getc(file_);
+        const int c = fileByte();
         if (c == EOF) break;
         ahead_.push_back(static_cast<char>(c));
         if (c == ctrlZ) break; // nothing after it is read
@@ -142,9 +142,13 @@ void LineReader::decide() {
     aheadAt_ = start;
 }
 
+int LineReader::fileByte() {
+    return std::getc(file_);
+}
+
 int LineReader::nextByte() {
     if (aheadAt_ < ahead_.size()) return static_cast<unsigned char>(ahead_[aheadAt_++]);
-    return std::getc(file_);
+    return fileByte();
 }
 
 int LineReader::decoded() {

@@ -48,8 +48,9 @@ private:
     void afterCarriageReturn();
     // Reads the bytes the UTF-8 choice is made on and makes it.
     void decide();
-    int nextByte();
-    int decoded();
+    int fileByte(); // the one place the file is read
+    int nextByte(); // the bytes read ahead first, then the file
+    int decoded();  // one character: in UTF-8 text a decoded character, else a byte
 
     std::FILE* file_ = nullptr;
     std::size_t recordLength_ = 0;

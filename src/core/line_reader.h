@@ -1,7 +1,8 @@
 #pragma once
 // Line-sequential text input: a line ends at LF, CR LF or CR; Ctrl-Z ends the file; a tab
 // moves to the next stop of 8 columns; a line longer than the record continues as the next
-// record. Reads only as much of the file as the records asked for.
+// record. Reads only as much of the file as the records asked for (and, with a character
+// code table, the bytes the choice below is made on).
 //
 // A reader made with a character code table may also read UTF-8 text: when the file is valid
 // UTF-8 and every character in it has a code in the table, each character is read as its code

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace korvante {
@@ -10,6 +11,56 @@ namespace {
 
 constexpr int ctrlZ = 26;
 constexpr std::size_t tabStop = 8;
+
+// A character decoded from several UTF-8 bytes is its code with this mark, so that it is never
+// taken for a line end, a tab or Ctrl-Z.
+constexpr int textMark = 0x100;
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+enum class Utf8 {
+    Valid,
+    Invalid,
+    Short, // a valid start that the bytes end in
+};
+
+// The UTF-8 sequence at the start of bytes (not empty): its length and code point when valid.
+// Overlong forms, surrogates and code points above U+10FFFF are invalid.
+Utf8 decodeUtf8(std::string_view bytes, std::size_t& length, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        length = 1;
+        codePoint = lead;
+        return Utf8::Valid;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return Utf8::Invalid;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return Utf8::Short;
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if (next < low || next > high) return Utf8::Invalid;
+        low = 0x80;
+        high = 0xBF;
+        codePoint = (codePoint << 6) | (next & 0x3Fu);
+    }
+    return Utf8::Valid;
+}
 
 bool readable(const struct stat& st) {
     return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
@@ -59,6 +110,67 @@ void LineReader::close() {
     file_ = nullptr;
     ended_ = false;
     pending_ = -1;
+    decided_ = false;
+    utf8_ = false;
+    ahead_.clear();
+    aheadAt_ = 0;
+}
+
+void LineReader::decide() {
+    decided_ = true;
+    if (code_ == nullptr) return;
+    while (ahead_.size() < decisionBytes) {
+        const int c = fileByte();
+        if (c == EOF) break;
+        ahead_.push_back(static_cast<char>(c));
+        if (c == ctrlZ) break; // nothing after it is read
+    }
+    // At the limit the file may go on: a character cut there is not a fault.
+    const bool more = ahead_.size() == decisionBytes && ahead_.back() != ctrlZ;
+    const std::string_view text(ahead_);
+    const std::size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    for (std::size_t i = start; i < text.size();) {
+        std::size_t length = 0;
+        char32_t codePoint = 0;
+        const Utf8 result = decodeUtf8(text.substr(i), length, codePoint);
+        if (result == Utf8::Short && more) break;
+        if (result != Utf8::Valid) return;
+        if (codePoint >= 0x80 && !code_(codePoint)) return;
+        i += length;
+    }
+    utf8_ = true;
+    aheadAt_ = start;
+}
+
+int LineReader::fileByte() {
+    return std::getc(file_);
+}
+
+int LineReader::nextByte() {
+    if (aheadAt_ < ahead_.size()) return static_cast<unsigned char>(ahead_[aheadAt_++]);
+    return fileByte();
+}
+
+int LineReader::decoded() {
+    const int lead = nextByte();
+    if (!utf8_ || lead == EOF || lead < 0x80) return lead;
+    char bytes[4] = {static_cast<char>(lead)};
+    std::size_t have = 1;
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    Utf8 result = Utf8::Short;
+    while ((result = decodeUtf8({bytes, have}, length, codePoint)) == Utf8::Short) {
+        const int c = nextByte();
+        if (c == EOF) break;
+        bytes[have++] = static_cast<char>(c);
+    }
+    if (result == Utf8::Valid) {
+        if (const auto code = code_(codePoint)) return textMark | *code;
+    }
+    // Only past the bytes the choice was made on: such a sequence is read byte for byte.
+    ahead_ = std::string(bytes + 1, have - 1) + ahead_.substr(aheadAt_);
+    aheadAt_ = 0;
+    return lead;
 }
 
 int LineReader::get() {
@@ -67,7 +179,7 @@ int LineReader::get() {
         pending_ = -1;
         return c;
     }
-    return std::getc(file_);
+    return decoded();
 }
 
 // A carriage return ends the line; a line feed right after it belongs to the same line end.
@@ -92,6 +204,7 @@ void LineReader::endOfFullRecord() {
 
 bool LineReader::next(std::string& record) {
     if (file_ == nullptr || ended_) return false;
+    if (!decided_) decide();
     record.assign(recordLength_, ' ');
     std::size_t col = 0;
     bool started = false;
@@ -110,7 +223,7 @@ bool LineReader::next(std::string& record) {
         if (c == '\t')
             col = std::min((col / tabStop + 1) * tabStop, recordLength_);
         else
-            record[col++] = static_cast<char>(c);
+            record[col++] = static_cast<char>(c & 0xFF);
         if (col == recordLength_) {
             endOfFullRecord();
             return true;

@@ -226,7 +226,7 @@ EditStep editRightHead(Terminal& terminal, EditorState& state, int row) {
 }
 
 EditEnd editForm(Terminal& terminal, EditorState& state) {
-    EditStep step{EditEnd::None, EditView::Left, 3};
+    EditStep step{EditEnd::None, EditView::Left, state.currentRow};
     while (step.end == EditEnd::None) {
         switch (step.view) {
         case EditView::Left:

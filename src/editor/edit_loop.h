@@ -5,7 +5,8 @@
 //
 // Typing changes the screen copy only. A row reaches the current form when its entry ends
 // with a key that has no function of its own in that view; moving, inserting, deleting,
-// picking, quitting and Esc leave the current form's row as it was.
+// picking, quitting and Esc leave the current form's row as it was (leaving with Esc then
+// commits every row before the save).
 
 #include "editor/editor_state.h"
 #include "terminal/terminal.h"
@@ -35,8 +36,8 @@ EditStep editLeftView(Terminal& terminal, EditorState& state, int row);
 EditStep editRightTail(Terminal& terminal, EditorState& state, int row);
 EditStep editRightHead(Terminal& terminal, EditorState& state, int row);
 
-// Edit from the left view at row 3 until the user leaves or backs out. state.currentRow
-// follows the cursor.
+// Edit from the left view at state.currentRow (row 3 when a form opens) until the user
+// leaves or backs out. state.currentRow follows the cursor.
 EditEnd editForm(Terminal& terminal, EditorState& state);
 
 namespace editor_text {

@@ -3,6 +3,7 @@
 #include "editor/edit_loop.h"
 #include "editor/form_leaving.h"
 #include "editor/form_opening.h"
+#include "editor/form_view.h"
 #include "editor/problem_line.h"
 
 namespace korvante {
@@ -19,9 +20,14 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
         deleteForm(terminal, forms, state);
         return EditorExit::Deleted;
     }
-    if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
-    saveForm(terminal, forms, state);
-    return EditorExit::Saved;
+    for (;;) {
+        if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
+        if (saveForm(terminal, forms, state).isOk()) return EditorExit::Saved;
+        // Not stored: back to the painter on the same row, the reason left on line 24, so
+        // that Esc can try again or F1 then F8 give up.
+        terminal.show({23, 1},
+                      state.pickPending ? editor_text::leftPickHelp : editor_text::leftHelp);
+    }
 }
 
 } // namespace korvante

@@ -1,6 +1,8 @@
 #pragma once
-// The ways out of the editor that change the library: saving the current form, and the
-// deletion of a form after it was shown.
+// The ways out of the editor that change the library: saving the form, and the deletion of
+// a form after it was shown.
+
+#include <string_view>
 
 #include "editor/editor_state.h"
 #include "library/form_store.h"
@@ -8,14 +10,16 @@
 
 namespace korvante {
 
-// Store the current form: nothing is written when all its lines are spaces; a form already
-// on file is replaced. A failure is shown on line 24 until a key is pressed, so that the
-// user knows the form is not stored. Returns the status of the last operation (ok when
-// nothing had to be written).
-FileStatus saveForm(Terminal& terminal, FormStore& forms, const EditorState& state);
+// Leaving with Esc: every row of the screen copy is committed into the current form, which is
+// then stored: nothing is written when all its lines are spaces; a form already on file is
+// replaced. A failure is shown on line 24 and the screen is left as it was, so that the
+// painter can go on. Returns the status of the last operation (ok when nothing had to be
+// written).
+[[nodiscard]] FileStatus saveForm(Terminal& terminal, FormStore& forms, EditorState& state);
 
 // Ask whether to delete the form just shown and delete it on Y; "Not on File" for a new
-// form. A delete that fails is shown like a failed save.
+// form. A delete that fails asks again with the reason on line 24, so that Y tries again and
+// N keeps the form.
 void deleteForm(Terminal& terminal, FormStore& forms, const EditorState& state);
 
 namespace editor_text {

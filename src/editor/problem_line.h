@@ -1,5 +1,5 @@
 #pragma once
-// A failure the user must see: one line on screen line 24, held until a key is pressed.
+// A failure the user must see: one line on screen line 24.
 
 #include <string_view>
 
@@ -8,7 +8,11 @@
 
 namespace korvante {
 
-// Shows text (or, when it is empty, a line naming the status) and waits for any key.
+// Shows text (or, when it is empty, a line naming the status) on line 24 and goes on: the
+// entry that follows stands elsewhere and leaves it in view.
+void showProblemLine(Terminal& terminal, std::string_view text, FileStatus status);
+
+// The same line, held until any key is pressed.
 void showProblem(Terminal& terminal, std::string_view text, FileStatus status);
 
 } // namespace korvante

@@ -35,8 +35,9 @@ Step askNewName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord
     // Esc has no meaning here: it goes on like Enter.
     KeyCode key = terminal.accept({15, 41}, name, EntryStyle::Name);
     terminal.clearFrom({20, 1});
-    if (name.blank()) return Step::Done;
+    // The entry opens empty, so F9 is tested first: otherwise it could never go back.
     if (key == KeyCode::F9) return Step::OldName;
+    if (name.blank()) return Step::Done;
     // The 23 lines read for the old name stay in the record; only the key changes.
     record.name = name;
     FileStatus status = forms.write(record);

@@ -1,6 +1,7 @@
 #include "library/form_dialogs.h"
 
 #include "core/line_reader.h"
+#include "terminal/cp437.h"
 
 namespace korvante {
 
@@ -28,7 +29,8 @@ struct Import {
     FormRecord record;
     ImportFileName fileName;
     bool replacing = false;
-    LineReader reader;
+    // Text saved as UTF-8 reads as the codes its characters have when typed.
+    LineReader reader{unicodeToCp437};
 
     Step askModuleName() {
         terminal.show({16, 5}, "Enter New Module name     ");

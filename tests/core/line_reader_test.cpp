@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -124,6 +125,49 @@ TEST_F(LineReaderTest, ShortRecordLengthSplitsAndTabsStopAtTheRecordEnd) {
     }
 }
 
+// A small code table: é is 0x82 and ─ is 0xC4, as in code page 437.
+std::optional<unsigned char> smallTable(char32_t c) {
+    if (c == U'\u00e9') return 0x82;
+    if (c == U'\u2500') return 0xC4;
+    return std::nullopt;
+}
+
+// Records of one character each, joined.
+std::string characters(LineReader& reader) {
+    std::string out;
+    for (const auto& r : records(reader, 2 * LineReader::decisionBytes)) out += r;
+    return out;
+}
+
+TEST_F(LineReaderTest, Utf8IsChosenOnceOnTheFirstBytes) {
+    const std::string e = "\u00e9";
+    const std::size_t limit = LineReader::decisionBytes;
+    const std::string as(limit, 'a');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a character cut at the limit is read whole", as.substr(1) + e + "\u2500",
+         as.substr(1) + "\x82\xC4"},
+        {"past the limit an invalid byte is read as it is", e + as + "\xFF" + e,
+         "\x82" + as + "\xFF\x82"},
+        {"past the limit a character without a code is read as its bytes", e + as + "\u20ac" + e,
+         "\x82" + as + "\xE2\x82\xAC\x82"},
+        {"past the limit a character cut by the end is read as its bytes", e + as + "\xE2\x94",
+         "\x82" + as + "\xE2\x94"},
+        {"an invalid byte before the limit: every byte as it is", e + as.substr(10) + "\xFF" + e,
+         e + as.substr(10) + "\xFF" + e},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineReader reader{smallTable};
+        ASSERT_EQ(reader.open(file(c.bytes), 1), "00");
+        EXPECT_EQ(characters(reader), c.expected);
+    }
+}
+
 TEST_F(LineReaderTest, ReadsOnlyWhatIsAskedFor) {
     LineReader reader;
     ASSERT_EQ(reader.open(file(lines(30)), 132), "00");
@@ -141,6 +185,11 @@ TEST_F(LineReaderTest, ReadsOnlyWhatIsAskedFor) {
     auto huge = records(reader, 21);
     ASSERT_EQ(huge.size(), 21u);
     EXPECT_EQ(huge[20], std::string(132, '\0'));
+
+    // Choosing how to read UTF-8 looks no further than its first bytes.
+    LineReader decoding{smallTable};
+    ASSERT_EQ(decoding.open(big, 132), "00");
+    EXPECT_EQ(records(decoding, 21), huge);
 }
 
 TEST_F(LineReaderTest, ReadsFromAFifo) {

@@ -14,14 +14,14 @@ using Script = std::function<void(MemoryBackend&)>;
 TEST_F(EditorTest, OnlyKeysWithoutAFunctionOfTheirOwnCommitTheRow) {
     struct Case {
         const char* name;
-        Script afterTyping; // keys after "NEW" is typed over row 3; Esc follows
-        std::string_view storedRow3;
+        Script afterTyping; // keys after "NEW" is typed over row 3
+        std::string_view committedRow3;
     };
     const Case cases[] = {
         {"Enter", [](MemoryBackend& k) { k.enter(); }, "NEW"},
         {"F7", [](MemoryBackend& k) { k.fkey(7); }, "NEW"},
         {"F8", [](MemoryBackend& k) { k.fkey(8); }, "NEW"},
-        {"Esc", [](MemoryBackend&) {}, "OLD"},
+        {"nothing more", [](MemoryBackend&) {}, "OLD"},
         {"F10 down", [](MemoryBackend& k) { k.fkey(10).fkey(9); }, "OLD"},
         {"F9 up", [](MemoryBackend& k) { k.fkey(9); }, "OLD"},
         {"F5 insert", [](MemoryBackend& k) { k.fkey(5).fkey(9); }, "OLD"},
@@ -31,20 +31,26 @@ TEST_F(EditorTest, OnlyKeysWithoutAFunctionOfTheirOwnCommitTheRow) {
         {"F10 then back and Enter", [](MemoryBackend& k) { k.fkey(10).fkey(9).enter(); }, "NEW"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
-        store(formWith("CUST", {{3, "OLD"}, {4, "KEEP"}}));
-        MemoryBackend keys;
-        keys.type("NEW");
-        c.afterTyping(keys);
-        keys.esc();
-        ASSERT_EQ(run(keys), EditorExit::Saved);
-        EXPECT_TRUE(keys.scriptDone());
-        EXPECT_EQ(stored()->line(3), rowOf(c.storedRow3));
-        EXPECT_EQ(state.current.line(3), rowOf(c.storedRow3));
-        // The screen copy and the screen keep what was typed either way.
-        EXPECT_EQ(state.row(3), rowOf("NEW"));
-        EXPECT_EQ(keys.shown().line(3), lineAt("NEW"));
+        for (const bool leave : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (leave ? ", then Esc" : ", then F1 F8"));
+            forms.remove(FormName{"CUST"});
+            store(formWith("CUST", {{3, "OLD"}, {4, "KEEP"}}));
+            MemoryBackend keys;
+            keys.type("NEW");
+            c.afterTyping(keys);
+            if (leave)
+                keys.esc();
+            else
+                keys.fkey(1).fkey(8);
+            ASSERT_EQ(run(keys), leave ? EditorExit::Saved : EditorExit::BackedOut);
+            EXPECT_TRUE(keys.scriptDone());
+            // Leaving with Esc commits every row first and stores what the screen shows.
+            EXPECT_EQ(state.current.line(3), rowOf(leave ? "NEW" : c.committedRow3));
+            EXPECT_EQ(stored()->line(3), rowOf(leave ? "NEW" : "OLD"));
+            // The screen copy and the screen keep what was typed either way.
+            EXPECT_EQ(state.row(3), rowOf("NEW"));
+            EXPECT_EQ(keys.shown().line(3), lineAt("NEW"));
+        }
     }
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/form_leaving.h"
+#include "editor/form_view.h"
 #include "editor_fixture.h"
 
 namespace korvante::test {
@@ -18,13 +23,13 @@ int formsOnFile(FormStore& forms) {
     return n;
 }
 
-TEST_F(EditorTest, SavingStoresWhatWasCommitted) {
+TEST_F(EditorTest, SavingStoresWhatTheScreenShows) {
     struct Case {
         const char* name;
         std::optional<FormRecord> before; // on file when the editor opens
         Script keys;                      // Esc follows
         std::optional<FormRecord> after;  // on file afterwards
-        bool copiesAgree = true;
+        ScreenMode mode = ScreenMode::Screen;
     };
     const FormRecord full = formWith(
         "CUST", {{1, "HEAD ONE"}, {2, "HEAD TWO"}, {3, "BODY"}, {4, "MORE"}, {23, "TWENTY-THIRD"}});
@@ -42,11 +47,19 @@ TEST_F(EditorTest, SavingStoresWhatWasCommitted) {
          [](MemoryBackend& k) { k.fkey(6); }, deleted},
         {"every line blanked: stored version kept", twoRows,
          [](MemoryBackend& k) { k.line("   ").enter().line("   ").enter(); }, twoRows},
+        {"every line blanked, left without Enter: stored version kept", twoRows,
+         [](MemoryBackend& k) { k.type("   ").fkey(10).type("   "); }, twoRows},
         {"new form untouched: not stored", std::nullopt, [](MemoryBackend&) {}, std::nullopt},
-        {"new form typed, not committed: not stored", std::nullopt,
-         [](MemoryBackend& k) { k.type("TYPED").fkey(10); }, std::nullopt, false},
+        {"new form typed, left without Enter", std::nullopt,
+         [](MemoryBackend& k) { k.type("TYPED").fkey(10); }, formWith("CUST", {{3, "TYPED"}})},
+        {"stored row typed over, left with F9", twoRows,
+         [](MemoryBackend& k) { k.fkey(10).type("NEW").fkey(9); },
+         formWith("CUST", {{3, "ONE"}, {4, "NEW"}})},
         {"new form committed", std::nullopt, [](MemoryBackend& k) { k.fkey(10).line("SECOND"); },
          formWith("CUST", {{4, "SECOND"}})},
+        {"report: columns 81 on typed, back to the left view with Esc", std::nullopt,
+         [](MemoryBackend& k) { k.enter().type("TAIL").esc(); },
+         formWith("CUST", {{3, std::string(80, ' ') + "TAIL"}}), ScreenMode::Report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,41 +68,121 @@ TEST_F(EditorTest, SavingStoresWhatWasCommitted) {
         MemoryBackend keys;
         c.keys(keys);
         keys.esc();
-        ASSERT_EQ(run(keys), EditorExit::Saved);
+        ASSERT_EQ(run(keys, c.mode), EditorExit::Saved);
         EXPECT_TRUE(keys.scriptDone());
         EXPECT_EQ(stored(), c.after);
         EXPECT_EQ(formsOnFile(forms), c.after ? 1 : 0);
-        // The two copies differ only where a row was typed on and not committed.
-        EXPECT_EQ(state.screenCopy == state.current.lines, c.copiesAgree);
+        // Every row of the screen copy is committed, stored or not.
+        EXPECT_EQ(state.current.lines, state.screenCopy);
     }
 }
 
-// Closes the library when key `at` is read, as if it went away while the form was open.
-class LosingLibrary : public MemoryBackend {
+// Runs a change to the library just before key `at` of the script is read, as if another
+// program took it or let it go, or it went away, while the form was open.
+class LibraryChanges : public MemoryBackend {
 public:
-    LosingLibrary(FormStore& forms, std::size_t at) : forms_(forms), at_(at) {}
+    void at(std::size_t key, std::function<void()> change) {
+        changes_.emplace_back(key, std::move(change));
+    }
     Key readKey() override {
-        if (keysRead() == at_) forms_.close();
+        for (const auto& [key, change] : changes_)
+            if (key == keysRead()) change();
         return MemoryBackend::readKey();
     }
 
 private:
-    FormStore& forms_;
-    std::size_t at_;
+    std::vector<std::pair<std::size_t, std::function<void()>>> changes_;
 };
 
-TEST_F(EditorTest, FailedSaveIsShownUntilAKeyIsPressed) {
-    LosingLibrary keys(forms, 4);
-    keys.line("NEW").esc().enter();
+// Another program writing to the library: a second connection holding the write lock.
+class OtherWriter {
+public:
+    OtherWriter() = default;
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    ~OtherWriter() { release(); }
+    void lock() {
+        ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void release() {
+        if (db_ == nullptr) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Lines 1 to 22 of two screens are the same.
+void expectSameForm(const Screen& a, const Screen& b) {
+    for (int n = 1; n <= 22; ++n) EXPECT_EQ(a.line(n), b.line(n)) << "line " << n;
+}
+
+TEST_F(EditorTest, FailedSaveGoesBackToThePainterWithTheFormAsItWas) {
+    const FormRecord twoRows = formWith("CUST", {{3, "ONE"}, {4, "TWO"}});
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "Esc again" : "F1 then F8");
+        if (!forms.isOpen()) {
+            ASSERT_TRUE(forms.open().isOk());
+        }
+        forms.remove(FormName{"CUST"});
+        store(twoRows);
+        std::string reason;
+        LibraryChanges keys;
+        keys.fkey(10).type("NEW"); // keys 0-3: row 4 typed over, not committed
+        keys.at(4, [&] { forms.close(); });
+        keys.esc(); // 4: the save fails
+        keys.at(5, [&] {
+            reason = forms.errorText();
+            if (again) {
+                EXPECT_TRUE(forms.open().isOk());
+            }
+        });
+        if (again)
+            keys.esc();
+        else
+            keys.fkey(1).fkey(8);
+        ASSERT_EQ(run(keys), again ? EditorExit::Saved : EditorExit::BackedOut);
+        EXPECT_TRUE(keys.scriptDone());
+
+        const Screen& back = keys.atKey(5);
+        expectSameForm(back, keys.atKey(4));
+        EXPECT_EQ(back.line(4), lineAt("NEW"));
+        EXPECT_EQ(back.line(23), std::string(editor_text::leftHelp));
+        EXPECT_NE(reason.find("not open"), std::string::npos) << reason;
+        EXPECT_EQ(back.line(24), padded(reason, 80));
+        expectCursor(back, 4, 1);
+
+        if (!forms.isOpen()) {
+            ASSERT_TRUE(forms.open().isOk());
+        }
+        EXPECT_EQ(stored(), again ? formWith("CUST", {{3, "ONE"}, {4, "NEW"}}) : twoRows);
+    }
+}
+
+TEST_F(EditorTest, SaveWhileAnotherProgramWritesTheLibraryWaitsThenGoesBack) {
+    OtherWriter other;
+    std::string reason;
+    LibraryChanges keys;
+    keys.line("ONE").type("TWO"); // keys 0-6
+    keys.at(7, [&] { other.lock(); });
+    keys.esc(); // 7: the save waits for the lock, then fails
+    keys.at(8, [&] {
+        reason = forms.errorText();
+        other.release();
+    });
+    keys.esc(); // 8: saved
     ASSERT_EQ(run(keys), EditorExit::Saved);
     EXPECT_TRUE(keys.scriptDone());
-    const Screen& s = keys.atKey(5);
-    EXPECT_FALSE(forms.errorText().empty());
-    EXPECT_EQ(s.line(23), lineAt(""));
-    EXPECT_EQ(s.line(24), padded(forms.errorText(), 80));
-    expectCursor(s, 24, 80);
-    ASSERT_TRUE(forms.open().isOk());
-    EXPECT_FALSE(stored().has_value());
+    EXPECT_NE(reason.find("busy"), std::string::npos) << reason;
+    const Screen& back = keys.atKey(8);
+    expectSameForm(back, keys.atKey(7));
+    EXPECT_EQ(back.line(24), padded(reason, 80));
+    expectCursor(back, 4, 1);
+    EXPECT_EQ(stored(), formWith("CUST", {{3, "ONE"}, {4, "TWO"}}));
 }
 
 TEST_F(EditorTest, DeleteAsksUntilYOrN) {
@@ -160,15 +253,40 @@ TEST(DeleteForm, NotOnFileMessage) {
     EXPECT_EQ(terminal.screen().line(23), lineAt(editor_text::notOnFile, 5));
 }
 
-TEST_F(EditorTest, FailedDeleteIsShown) {
-    store(formWith("CUST", {{3, "ONE"}}));
-    LosingLibrary keys(forms, 1);
-    keys.line("Y").enter();
-    ASSERT_EQ(run(keys, ScreenMode::Screen, true), EditorExit::Deleted);
-    EXPECT_TRUE(keys.scriptDone());
-    EXPECT_EQ(keys.atKey(2).line(24), padded(forms.errorText(), 80));
-    ASSERT_TRUE(forms.open().isOk());
-    EXPECT_TRUE(stored().has_value());
+TEST_F(EditorTest, FailedDeleteAsksAgainWithTheReason) {
+    for (const bool again : {true, false}) {
+        SCOPED_TRACE(again ? "Y again" : "N");
+        if (!forms.isOpen()) {
+            ASSERT_TRUE(forms.open().isOk());
+        }
+        forms.remove(FormName{"CUST"});
+        store(formWith("CUST", {{3, "ONE"}}));
+        std::string reason;
+        LibraryChanges keys;
+        keys.at(1, [&] { forms.close(); });
+        keys.line("Y"); // 0-1: the delete fails
+        keys.at(2, [&] {
+            reason = forms.errorText();
+            if (again) {
+                EXPECT_TRUE(forms.open().isOk());
+            }
+        });
+        keys.line(again ? "Y" : "N"); // 2-3
+        ASSERT_EQ(run(keys, ScreenMode::Screen, true), EditorExit::Deleted);
+        EXPECT_TRUE(keys.scriptDone());
+
+        const Screen& asked = keys.atKey(2);
+        expectSameForm(asked, keys.atKey(0));
+        EXPECT_EQ(asked.line(23), lineAt(editor_text::deleteQuestion));
+        EXPECT_NE(reason.find("not open"), std::string::npos) << reason;
+        EXPECT_EQ(asked.line(24), padded(reason, 80));
+        expectCursor(asked, 23, 42);
+
+        if (!forms.isOpen()) {
+            ASSERT_TRUE(forms.open().isOk());
+        }
+        EXPECT_EQ(stored().has_value(), !again);
+    }
 }
 
 } // namespace

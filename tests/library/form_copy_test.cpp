@@ -122,10 +122,34 @@ TEST_F(FormCopyTest, BlankNewNameLeavesWithoutCopying) {
 }
 
 TEST_F(FormCopyTest, F9AtTheNewNameGoesBackToTheOldName) {
-    keys.line("ORIG").type("X").fkey(9).line("OTHER").line("NEW");
-    run();
-    EXPECT_FALSE(onFile("X"));
-    EXPECT_EQ(stored("NEW"), copyOf(other, "NEW"));
+    // The new-name entry opens empty: F9 goes back whether or not anything was typed.
+    struct Case {
+        const char* what;
+        void (*script)(MemoryBackend&);
+        std::size_t backAt; // the first key of the old name asked again
+    };
+    const std::vector<Case> cases = {
+        {"typed", [](MemoryBackend& k) { k.line("ORIG").type("X").fkey(9); }, 7},
+        {"empty", [](MemoryBackend& k) { k.line("ORIG").fkey(9); }, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms.remove(FormName("NEW"));
+        MemoryBackend script;
+        Terminal term(script);
+        c.script(script);
+        script.line("OTHER").line("NEW");
+        formCopy(term, forms, name);
+        ASSERT_TRUE(script.scriptDone());
+        // Back at the old name, the headings kept.
+        const Screen& again = script.atKey(c.backAt);
+        EXPECT_EQ(again.line(14), screenLine({{28, "Old Name    New Name"}}));
+        EXPECT_EQ(again.cursorLine, 15);
+        EXPECT_EQ(again.cursorCol, 29);
+        EXPECT_FALSE(onFile("X"));
+        EXPECT_EQ(stored("NEW"), copyOf(other, "NEW"));
+        EXPECT_EQ(stored("ORIG"), original);
+    }
 }
 
 } // namespace

@@ -92,6 +92,60 @@ TEST_F(FormImportTest, FileLinesBecomeFormLinesFrom3) {
     }
 }
 
+// Text from a modern editor: a file that is valid UTF-8 with only characters that code page
+// 437 has is read as those codes, one column per character; any other file byte for byte.
+TEST_F(FormImportTest, Utf8TextIsReadAsCodePage437) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::map<int, std::string> lines;
+    };
+    const std::string boxes132 = [] {
+        std::string s;
+        for (int i = 0; i < 132; ++i) s += "\u2500";
+        return s;
+    }();
+    const std::vector<Case> cases = {
+        {"letters and lines keep the fields in place",
+         "Name \u00e9 \u2500 XXXX\n",
+         {{3, "Name \x82 \xC4 XXXX"}}},
+        {"the same in code page 437 bytes", "Name \x82 \xC4 XXXX\n", {{3, "Name \x82 \xC4 XXXX"}}},
+        {"a tab after a character of two bytes", "\u00e9\tA\n", {{3, "\x82       A"}}},
+        {"132 characters of three bytes fill one line",
+         boxes132 + "\u2502\n",
+         {{3, std::string(132, '\xC4')}, {4, "\xB3"}}},
+        {"characters whose codes are control codes are text",
+         "a\u266a\u25d9\u25cb\u2192b\nnext\n",
+         {{3, "a\x0D\x0A\x09\x1A"
+              "b"},
+          {4, "next"}}},
+        {"a byte order mark is not text",
+         "\xEF\xBB\xBF\u2554\u2550\u2557\n",
+         {{3, "\xC9\xCD\xBB"}}},
+        {"one character without a code: byte for byte",
+         "\u00e9 \u20ac\n",
+         {{3, "\xC3\xA9 \xE2\x82\xAC"}}},
+        {"UTF-8 on one line, a code page byte on a later one: byte for byte",
+         "\u00e9\n\x82\n",
+         {{3, "\xC3\xA9"}, {4, "\x82"}}},
+        {"an overlong form: byte for byte", "\xC0\xAF\u00e9\n", {{3, "\xC0\xAF\xC3\xA9"}}},
+        {"a surrogate: byte for byte", "\xED\xA0\x80\u00e9\n", {{3, "\xED\xA0\x80\xC3\xA9"}}},
+        {"cut short at the end: byte for byte", "\u00e9\xC3", {{3, "\xC3\xA9\xC3"}}},
+        {"nothing after Ctrl-Z counts", "\u00e9\x1A\x82\n", {{3, "\x82"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryBackend script;
+        Terminal term(script);
+        writeFile("in.txt", c.bytes);
+        forms.remove(FormName("IMP"));
+        script.line("IMP").line("in.txt");
+        formImport(term, forms, name);
+        EXPECT_TRUE(script.scriptDone());
+        EXPECT_EQ(stored("IMP"), formWith("IMP", c.lines));
+    }
+}
+
 TEST_F(FormImportTest, AsksNameThenFile) {
     for (int line = 1; line <= 25; ++line) terminal.show({line, 1}, std::string(80, '#'));
     writeFile("in.txt", "hello\n");

@@ -20,7 +20,8 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
         return EditorExit::Deleted;
     }
     if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
-    saveForm(terminal, forms, state);
+    // saveForm has shown a failure on line 24 itself; the leave questions follow either way.
+    static_cast<void>(saveForm(terminal, forms, state));
     return EditorExit::Saved;
 }
 

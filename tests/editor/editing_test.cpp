@@ -32,7 +32,7 @@ TEST_F(EditorTest, OnlyKeysWithoutAFunctionOfTheirOwnCommitTheRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(formWith("CUST", {{3, "OLD"}, {4, "KEEP"}}));
         MemoryBackend keys;
         keys.type("NEW");
@@ -76,7 +76,7 @@ TEST_F(EditorTest, EnterStaysOnAChangedRowThatHeldTextAndMovesOnOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(c.form);
         MemoryBackend keys;
         downTo(keys, c.row).type(c.typed);
@@ -103,7 +103,7 @@ TEST_F(EditorTest, InsertAndDeleteRedrawTheView) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(numberedForm("CUST", 12));
         MemoryBackend keys;
         downTo(keys, 10).fkey(c.key).fkey(1).fkey(8);
@@ -135,7 +135,7 @@ TEST_F(EditorTest, PickOnRow5PlacedFromRow9MovesOrCopies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(numberedForm("CUST", 12));
         MemoryBackend keys;
         downTo(keys, 5).fkey(3);        // keys 0-2
@@ -277,7 +277,7 @@ TEST_F(EditorTest, KeysThatCannotActChangeNothing) {
     const FormRecord form = numberedForm("CUST", 22);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(form);
         MemoryBackend keys;
         downTo(keys, c.row);

@@ -50,7 +50,7 @@ TEST_F(EditorTest, SavingStoresWhatWasCommitted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         if (c.before) store(*c.before);
         MemoryBackend keys;
         c.keys(keys);
@@ -111,8 +111,8 @@ TEST_F(EditorTest, DeleteAsksUntilYOrN) {
     const FormRecord form = formWith("CUST", {{3, "ONE"}, {5, "THREE"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
-        forms.remove(FormName{"OTHER"});
+        forget("CUST");
+        forget("OTHER");
         store(form);
         store(formWith("OTHER", {{3, "KEPT"}}));
         MemoryBackend keys;

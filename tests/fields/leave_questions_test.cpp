@@ -1,11 +1,13 @@
 #include "fields/leave_questions.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "editor/form_view.h"
 #include "fields_fixture.h"
 #include "support/example_form.h"
+#include "support/other_connection.h"
 
 namespace korvante::testing {
 namespace {
@@ -170,6 +172,96 @@ TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
     EXPECT_NE(out.exitStatus, 0);
     EXPECT_NE(out.message.find("FIELDIN.DAT"), std::string::npos) << out.message;
     EXPECT_EQ(readFile("FIELDIN.DAT"), bytes);
+}
+
+// The records of CUST as an earlier generation with own names left them (no copylib).
+const std::pair<const char*, const char*> usersRecords[] = {
+    {"CUST    0000", "CUST    0000CUSTFILEK1CM-REC            "},
+    {"CUST    0001", "CUST    0001CUSTUPD.CBL      CM-        "},
+    {"CUST    0002", "CUST    0002        CM-KEY             N"},
+    {"CUST    0101", "CUST    0101CM-      CUST-NO           Y"},
+    {"CUST    0201", "CUST    0201CM-      CUST-NAME         Y"},
+    {"CUST    0301", "CUST    0301CM-      SALES             Y"},
+};
+const std::string damagedLine = "FIELDIN.DAT: the library is damaged (a record of 3 bytes)";
+const std::string noModuleLine = "Generation ended: no module written";
+const std::string incompleteLine =
+    "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
+
+class FieldFileFaultTest : public LeaveQuestionsTest {
+protected:
+    void SetUp() override {
+        LeaveQuestionsTest::SetUp();
+        copySkeleton();
+        writeFile("FORMOUT9.COB", "a program built earlier\n");
+        FieldStore made;
+        ASSERT_TRUE(made.open("FIELDIN.DAT").isOk());
+        made.close();
+        other = std::make_unique<test_support::OtherConnection>("FIELDIN.DAT");
+        ASSERT_TRUE(other->ok());
+    }
+    // The user's records, the one under damaged cut to 3 bytes.
+    void plantRecords(std::string_view damaged) {
+        for (const auto& [key, record] : usersRecords)
+            ASSERT_TRUE(other->plant(key, key == damaged ? "xyz" : record));
+    }
+    void expectRecordsKept(std::string_view damaged) {
+        for (const auto& [key, record] : usersRecords)
+            EXPECT_EQ(other->data(key), key == damaged ? "xyz" : record) << key;
+    }
+    // The failure from line 3 in place of the summary, the pause after it; then the menu.
+    void expectEndedWith(const Outcome& out, const std::vector<std::string>& lines) {
+        EXPECT_EQ(out.next, Next::MainMenu);
+        const Screen& s = keys.atKey(keys.keysRead() - 1);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(s.line(3 + static_cast<int>(i)), padded(lines[i], 80)) << s.text();
+        EXPECT_EQ(s.cursorLine, 3 + static_cast<int>(lines.size()));
+        EXPECT_EQ(s.text().find("FORMOUT9 ---"), std::string::npos) << s.text();
+        EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
+    }
+
+    std::unique_ptr<test_support::OtherConnection> other; // another program on FIELDIN.DAT
+};
+
+TEST_F(FieldFileFaultTest, ParameterRecordThatCannotBeReadEndsItBeforeAnyModule) {
+    for (const char* naming : {"D", "E"}) {
+        SCOPED_TRACE(naming);
+        plantRecords("CUST    0001");
+        keys = ScriptBackend();
+        keys.enter().enter().line(naming); // print, format, naming
+        keys.enter();                      // the pause after the failure
+        expectEndedWith(run(), {damagedLine, noModuleLine});
+        EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+        expectRecordsKept("CUST    0001");
+    }
+}
+
+TEST_F(FieldFileFaultTest, FieldRecordThatCannotBeReadEndsItAtThatField) {
+    plantRecords("CUST    0201");
+    keys.enter().enter().enter();                 // print, format, naming E
+    keys.enter().enter().enter().enter().enter(); // questions 1, 2, 3, 6, 8
+    keys.enter();                                 // the first field, as stored
+    keys.enter();                                 // the pause after the failure
+    expectEndedWith(run(), {damagedLine, incompleteLine});
+    // The first field was asked with its stored name; the second never was.
+    EXPECT_EQ(keys.atKey(8).line(23).substr(36, 18), padded("CUST-NO", 18));
+    expectRecordsKept("CUST    0201");
+}
+
+// The store after the parameters waits for the lock as long as the busy timeout.
+TEST_F(FieldFileFaultTest, AnswersThatCannotBeStoredEndItBeforeAnyModule) {
+    plantRecords("");
+    keys.enter().enter().enter();                  // print, format, naming E
+    keys.line("NEWFILE ").enter().enter().enter(); // questions 1, 2, 3, 6
+    keys.enter();                                  // question 8, while another program locks
+    keys.enter();                                  // the pause after the failure
+    keys.when(7, [this] { ASSERT_TRUE(other->holdWriteLock()); });
+    expectEndedWith(run(), {"FIELDIN.DAT: the library is busy (another program is using it); "
+                            "rewrite not done",
+                            noModuleLine});
+    ASSERT_TRUE(other->release());
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+    expectRecordsKept("");
 }
 
 } // namespace

@@ -106,7 +106,8 @@ TEST_P(CobolCompile, CompilesWithoutErrors) {
     source.preface = c.preface;
     GenerationParameters params = c.params;
     ModuleFiles files(dir.string());
-    generateModules(c.form.text(), ScreenMode::Screen, params, source, files);
+    ASSERT_EQ(generateModules(c.form.text(), ScreenMode::Screen, params, source, files),
+              GenerationEnd::Complete);
     ASSERT_EQ(files.close(), std::vector<std::string>{});
     const ProgramBuild built = buildProgram(params, dir.string());
     ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;

@@ -224,6 +224,18 @@ TEST_F(FieldSourceDialogTest, F9AsksThePrefaceAndTheSameFieldAgain) {
     EXPECT_EQ(params.trimmedPreface.str(), padded("CM-", 9));
 }
 
+TEST_F(FieldSourceDialogTest, NewFileNameAtAFieldAsksForARestart) {
+    form(threeFields);
+    keys.enter();                                    // the first field
+    keys.fkey(9).fkey(9).line("NEWF").line("CM-  "); // the second: file name, preface
+    std::vector<FieldSource> sources = run(NamingMode::Enter, Settlement::Restart);
+    EXPECT_EQ(sources.size(), 1u);
+    EXPECT_EQ(keys.atKey(3).line(23), screenLine({{5, "Enter File Name"}, {22, "CUST"}}));
+    EXPECT_EQ(params.dataFileName.str(), "NEWF    ");
+    // The field's record holds the new preface, as after F9 without a restart.
+    EXPECT_EQ(record("0102"), fieldRecord("CM-", "N02-01", "Y"));
+}
+
 TEST_F(FieldSourceDialogTest, StoredPrefaceIsShownAndFollowed) {
     form(threeFields);
     storeRecord("0102", fieldRecord("OLD-", "N02-01", "Y"));

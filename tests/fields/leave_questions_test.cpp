@@ -6,6 +6,7 @@
 
 #include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "support/cobc.h"
 #include "support/example_form.h"
 #include "support/other_connection.h"
 
@@ -172,6 +173,57 @@ TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
     EXPECT_NE(out.exitStatus, 0);
     EXPECT_NE(out.message.find("FIELDIN.DAT"), std::string::npos) << out.message;
     EXPECT_EQ(readFile("FIELDIN.DAT"), bytes);
+}
+
+// The lines of text that name the word, as a whole word.
+std::vector<std::string> linesNaming(const std::string& text, const std::string& word) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = " " + text.substr(start, end - start) + " ";
+        for (std::size_t at = line.find(word); at != std::string::npos;
+             at = line.find(word, at + 1))
+            if (std::string(" .'").find(line[at - 1]) != std::string::npos &&
+                std::string(" .'").find(line[at + word.size()]) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The file name changed on the second field (F9 at its name, F9 at the preface): the
+// generation starts again from the first field, so every module names the new file.
+TEST_F(LeaveQuestionsTest, FileNameChangedDuringTheFieldsRestartsWithIt) {
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    copySkeleton();
+    keys.enter().enter().enter();                // print, format, naming E
+    keys.line("P1  ");                           // question 1 over CUST
+    keys.enter().enter().enter().enter();        // questions 2, 3, 6, 8
+    keys.enter();                                // the first field
+    keys.fkey(9).fkey(9).line("P1FILE").enter(); // the second: file name and preface again
+    keys.enter().enter().enter();                // the three fields again
+    keys.enter();                                // the summary
+    EXPECT_EQ(run().next, Next::MainMenu);
+
+    EXPECT_EQ(keys.atKey(15).line(23), screenLine({{5, "Enter File Name"}, {22, "P1"}}));
+    // After the restart the first field is asked again, with the prompt anew.
+    EXPECT_EQ(keys.atKey(23).line(23), screenLine({{2, "Enter file name for field "},
+                                                   {28, "CUST-"},
+                                                   {37, "N01-01"},
+                                                   {55, "or Screen Input (Y/N/\\)"},
+                                                   {79, "Y"}}));
+    EXPECT_TRUE(keys.atKey(23).hasAttribute(3, 27, 6, attr::magenta));
+    expectSummaryFrom(3);
+
+    EXPECT_EQ(storedData("CUST", "0000").substr(0, 8), "P1FILE  ");
+    const std::string program = readFile("FORMOUT9.COB");
+    EXPECT_TRUE(linesNaming(program, "P1").empty()) << program;
+    EXPECT_EQ(linesNaming(readFile("FORMOUT8"), "P1FILE").size(), 2u) << readFile("FORMOUT8");
+    EXPECT_EQ(test_support::compileProgram(std::filesystem::current_path()), "");
 }
 
 // The records of CUST as an earlier generation with own names left them (no copylib).

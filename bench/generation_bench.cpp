@@ -23,16 +23,19 @@ public:
     DefaultNames(FieldStore& store, const FormName& form, GenerationParameters& params)
         : store_(store), form_(form), params_(params) {}
 
-    FieldSource settle(const FormItem& field) override {
+    Settlement settle(const FormItem& field, FieldSource& source) override {
         if (field.rowNumber != lastRow_) ++lineOrdinal_;
         lastRow_ = field.rowNumber;
         const FieldKey key = fieldKey(form_, lineOrdinal_, field.fieldOrdinal);
-        const FieldSourceRecord record =
-            findOrCreateField(store_, key, params_.workingPreface, field.defaultName());
+        FieldSourceRecord record;
+        if (!findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record)
+                 .isOk())
+            return Settlement::Stop;
         params_.workingPreface = record.preface;
         deriveTrimmedPreface(params_);
-        return prepareNames(record.fieldName.view(), record.preface.view(),
-                            record.screenInput.view() == "Y", !params_.copylibName.blank());
+        source = prepareNames(record.fieldName.view(), record.preface.view(),
+                              record.screenInput.view() == "Y", !params_.copylibName.blank());
+        return Settlement::Settled;
     }
 
 private:
@@ -93,13 +96,13 @@ void removeFieldFile(const WorkDirectory& dir) {
 bool generateOnce(const Form& form, FieldStore& store, const std::string& dir) {
     const FormName name("BENCH");
     GenerationParameters params;
-    loadParameters(store, name, params);
+    if (!loadParameters(store, name, params).isOk()) return false;
     FormText rows;
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = form.rows[i];
     ModuleFiles files(dir);
     DefaultNames source(store, name, params);
-    generateModules(rows, form.mode, params, source, files);
-    bool ok = files.close().empty();
+    bool ok = generateModules(rows, form.mode, params, source, files) == GenerationEnd::Complete;
+    ok = files.close().empty() && ok;
     if (form.mode == ScreenMode::Screen)
         ok = buildProgram(params, dir).result == ProgramBuild::Result::Built && ok;
     return ok;
@@ -120,7 +123,10 @@ void generationBench(benchmark::State& state, Form (*makeForm)(), bool fresh) {
             state.PauseTiming();
             store.close();
             removeFieldFile(dir);
-            store.open(dir.file("FIELDIN.DAT"));
+            if (!store.open(dir.file("FIELDIN.DAT")).isOk()) {
+                state.SkipWithError(store.errorText().c_str());
+                break;
+            }
             state.ResumeTiming();
         }
         if (!generateOnce(form, store, dir.path())) {

@@ -80,7 +80,10 @@ void formWrite(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        store.remove(record.name);
+        if (!store.remove(record.name).isOk()) {
+            state.SkipWithError(store.errorText().c_str());
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -94,8 +97,13 @@ void formListFirstPage(benchmark::State& state) {
     lowest.fill('\0');
     FormRecord record;
     for (auto _ : state) {
-        store.startAfter(lowest);
-        for (int i = 0; i < pageNames; ++i) store.readNext(record);
+        // The library holds more than a page of forms: every read finds one.
+        if (!store.startAfter(lowest).isOk()) {
+            state.SkipWithError(store.errorText().c_str());
+            break;
+        }
+        for (int i = 0; i < pageNames; ++i)
+            if (!store.readNext(record).isOk()) state.SkipWithError(store.errorText().c_str());
         benchmark::DoNotOptimize(record);
     }
     if (record.name.view() != bench::benchForm(pageNames - 1).name.view())
@@ -130,10 +138,14 @@ private:
 void findOrCreateAll(FieldStore& store) {
     const FormName form("BENCH");
     const Fixed<9> preface("BENCH-");
+    FieldSourceRecord record;
     for (int line = 1; line <= 50; ++line)
         for (int field = 1; field <= 20; ++field)
-            benchmark::DoNotOptimize(findOrCreateField(store, fieldKey(form, line, field), preface,
-                                                       Fixed<18>("N01-01")));
+            if (!findOrCreateField(store, fieldKey(form, line, field), preface, Fixed<18>("N01-01"),
+                                   record)
+                     .isOk())
+                std::abort();
+    benchmark::DoNotOptimize(record);
 }
 
 // fresh: every record is created (a durable write each); otherwise all are found.
@@ -150,7 +162,10 @@ void fieldFindOrCreate(benchmark::State& state, bool fresh) {
             state.PauseTiming();
             store.close();
             file.remove();
-            store.open(file.path());
+            if (!store.open(file.path()).isOk()) {
+                state.SkipWithError(store.errorText().c_str());
+                break;
+            }
             state.ResumeTiming();
         }
         findOrCreateAll(store);

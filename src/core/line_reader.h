@@ -33,10 +33,10 @@ public:
 
     // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, no
     // read permission); "30" other failures. Regular files and FIFOs are read.
-    std::string open(const std::string& path, int recordLength);
+    [[nodiscard]] std::string open(const std::string& path, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
-    bool next(std::string& record);
+    [[nodiscard]] bool next(std::string& record);
     // True when reading stopped at an I/O error instead of the end of the file.
     bool readFailed() const { return file_ != nullptr && std::ferror(file_) != 0; }
     void close();

@@ -6,9 +6,14 @@
 namespace korvante {
 
 // Screen mode edits and generates 80 columns; report mode 132.
-enum class ScreenMode { Screen, Report };
+enum class ScreenMode {
+    Screen,
+    Report
+};
 
-inline int workingWidth(ScreenMode m) { return m == ScreenMode::Screen ? 80 : 132; }
+inline int workingWidth(ScreenMode m) {
+    return m == ScreenMode::Screen ? 80 : 132;
+}
 
 // Where the run goes after an operation: every dialogue returns one of these up the call
 // chain, so nothing ends the program from deep inside and the terminal is always restored.
@@ -18,7 +23,7 @@ enum class Next {
     EndRun,     // end the program
 };
 
-struct Outcome {
+struct [[nodiscard]] Outcome {
     Next next = Next::MainMenu;
     // With EndRun: a message that ended the run, also written to standard error after the
     // terminal is restored. Empty for an ordinary end.

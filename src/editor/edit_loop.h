@@ -19,13 +19,13 @@ enum class EditView {
     RightHead,
 };
 
-enum class EditEnd {
+enum class [[nodiscard]] EditEnd{
     None,    // go on editing at the next place
     Leave,   // Esc in the left view: save and leave
     BackOut, // F1 then F8: leave without saving
 };
 
-struct EditStep {
+struct [[nodiscard]] EditStep {
     EditEnd end = EditEnd::None;
     EditView view = EditView::Left;
     int row = 3;

@@ -7,7 +7,7 @@
 
 namespace korvante {
 
-enum class EditorExit {
+enum class [[nodiscard]] EditorExit{
     BackedOut, // F1 then F8: nothing saved; go to the main menu
     Saved,     // Esc: the form is stored (unless blank); the leave questions follow
     Deleted,   // the delete flow ended (form deleted, kept, or not on file): main menu

@@ -14,6 +14,13 @@ constexpr int rightViewStart = 53; // form column shown in screen column 1 of th
 bool loneLetter(const Fixed<18>& answer, char letter) {
     return answer.data[0] == letter && allSpaces(answer.view().substr(1));
 }
+
+// The values of the generation other than the preface, which each field may change.
+bool sameBesidesPreface(const GenerationParameters& a, GenerationParameters b) {
+    b.workingPreface = a.workingPreface;
+    b.trimmedPreface = a.trimmedPreface;
+    return a == b;
+}
 } // namespace
 
 FieldSourceDialog::FieldSourceDialog(Terminal& terminal, const EditorState& state,
@@ -59,7 +66,13 @@ void FieldSourceDialog::showPrompt(bool trailingSpace) {
                    trailingSpace ? "or Screen Input (Y/N/\\) " : "or Screen Input (Y/N/\\)");
 }
 
-bool FieldSourceDialog::askName(FieldSourceRecord& record, const FieldKey& key, KeyCode& ended) {
+Settlement FieldSourceDialog::stop(FileStatus status) {
+    failure_ = store_.failureText(status);
+    return Settlement::Stop;
+}
+
+FieldSourceDialog::Answer FieldSourceDialog::askName(FieldSourceRecord& record, const FieldKey& key,
+                                                     KeyCode& ended) {
     for (;;) {
         Fixed<18> answer = record.fieldName;
         terminal_.show({23, 79}, record.screenInput.view());
@@ -68,21 +81,27 @@ bool FieldSourceDialog::askName(FieldSourceRecord& record, const FieldKey& key, 
             promptShown_ = false;
             rightPromptShown_ = false;
             terminal_.clearFrom({23, 1});
+            const GenerationParameters before = params_;
             askPreface(terminal_, params_);
             record.preface = params_.workingPreface;
-            rewriteField(store_, key, record);
-            return false;
+            if (FileStatus s = rewriteField(store_, key, record); !s.isOk()) {
+                failure_ = store_.failureText(s);
+                return Answer::Failed;
+            }
+            // A new file name from the preface question's F9 path: the modules written so
+            // far name the old one, so they are all written again.
+            return sameBesidesPreface(before, params_) ? Answer::NewPreface : Answer::NewParameters;
         }
         if (loneLetter(answer, 'Y') || loneLetter(answer, 'N')) {
             record.screenInput.assign(answer.view().substr(0, 1));
             continue;
         }
         if (!answer.blank()) record.fieldName = answer;
-        return true;
+        return Answer::Named;
     }
 }
 
-FieldSource FieldSourceDialog::settle(const FormItem& field) {
+Settlement FieldSourceDialog::settle(const FormItem& field, FieldSource& source) {
     const int line = field.rowNumber + 2;
     for (;;) {
         int column = chooseView(field);
@@ -91,8 +110,11 @@ FieldSource FieldSourceDialog::settle(const FormItem& field) {
         lastFieldRow_ = field.rowNumber;
 
         FieldKey key = fieldKey(state_.current.name, lineOrdinal_, field.fieldOrdinal);
-        FieldSourceRecord record =
-            findOrCreateField(store_, key, params_.workingPreface, field.defaultName());
+        FieldSourceRecord record;
+        if (FileStatus s =
+                findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record);
+            !s.isOk())
+            return stop(s);
 
         if (record.preface != params_.workingPreface)
             terminal_.show({23, 28}, padded(trimmed(record.preface.view()), 9));
@@ -112,15 +134,28 @@ FieldSource FieldSourceDialog::settle(const FormItem& field) {
         videoWrite(terminal_, line, column, text, attr::magenta);
 
         KeyCode ended = KeyCode::Enter;
-        if (mode_ == NamingMode::Enter && !askName(record, key, ended)) continue;
+        if (mode_ == NamingMode::Enter) {
+            switch (askName(record, key, ended)) {
+            case Answer::Named:
+                break;
+            case Answer::NewPreface:
+                continue;
+            case Answer::NewParameters:
+                return Settlement::Restart;
+            case Answer::Failed:
+                return Settlement::Stop;
+            }
+        }
 
         videoWrite(terminal_, line, column, text, attr::red);
 
         if (mode_ == NamingMode::Enter && ended == KeyCode::F10) mode_ = NamingMode::Default;
-        if (mode_ == NamingMode::Enter) rewriteField(store_, key, record);
+        if (mode_ == NamingMode::Enter)
+            if (FileStatus s = rewriteField(store_, key, record); !s.isOk()) return stop(s);
 
-        return prepareNames(record.fieldName.view(), record.preface.view(),
-                            record.screenInput.view() == "Y", !params_.copylibName.blank());
+        source = prepareNames(record.fieldName.view(), record.preface.view(),
+                              record.screenInput.view() == "Y", !params_.copylibName.blank());
+        return Settlement::Settled;
     }
 }
 

@@ -2,6 +2,8 @@
 // Settles each field of a generation: marks it on the form, finds or creates its record in
 // FIELDIN.DAT and, when the user names the fields, asks for its name or screen-input flag.
 
+#include <string>
+
 #include "core/generation_parameters.h"
 #include "editor/editor_state.h"
 #include "fields/naming_mode.h"
@@ -25,16 +27,28 @@ public:
     FieldSourceDialog(Terminal& terminal, const EditorState& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode);
 
-    FieldSource settle(const FormItem& field) override;
+    // Restart when the user changed the file name (through F9 at a field); Stop when
+    // FIELDIN.DAT failed, with failure() saying why.
+    Settlement settle(const FormItem& field, FieldSource& source) override;
 
     NamingMode namingMode() const { return mode_; }
     ViewHalf viewHalf() const { return view_; }
+    // After Stop: one line naming FIELDIN.DAT and the reason.
+    const std::string& failure() const { return failure_; }
 
 private:
+    enum class [[nodiscard]] Answer{
+        Named,         // the name or flag is settled
+        NewPreface,    // F9: the field is asked again under the preface now in force
+        NewParameters, // F9 changed a value other than the preface
+        Failed,        // the record could not be rewritten
+    };
+
     int chooseView(const FormItem& field);
     void showPrompt(bool trailingSpace);
-    // Asks the field's name until it is settled; false when F9 asked for a new preface.
-    bool askName(FieldSourceRecord& record, const FieldKey& key, KeyCode& ended);
+    // Asks the field's name until it is settled or F9 asked for a new preface.
+    Answer askName(FieldSourceRecord& record, const FieldKey& key, KeyCode& ended);
+    Settlement stop(FileStatus status);
 
     Terminal& terminal_;
     const EditorState& state_;
@@ -47,6 +61,7 @@ private:
     ViewHalf view_ = ViewHalf::None;
     bool promptShown_ = false;
     bool rightPromptShown_ = false;
+    std::string failure_;
 };
 
 } // namespace korvante

@@ -7,7 +7,7 @@
 
 namespace korvante {
 
-enum class FormatChoice {
+enum class [[nodiscard]] FormatChoice{
     Back, // F9: back to the print question
     No,   // leave without generating
     Yes,
@@ -16,7 +16,7 @@ enum class FormatChoice {
 // "Format Screen? (Y/N)", preset "Y"; asked again until the answer is Y or N.
 FormatChoice askFormat(Terminal& terminal);
 
-struct NamingChoice {
+struct [[nodiscard]] NamingChoice {
     bool back = false; // F9: back to the format question
     NamingMode mode = NamingMode::Enter;
 };

@@ -23,6 +23,8 @@ constexpr std::string_view summaryLines[] = {
     "    FORMOUT9 ---  Complete Program",
 };
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
+constexpr std::string_view endedIncomplete =
+    "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
 } // namespace
 
 void showGenerationSummary(Terminal& terminal) {
@@ -30,16 +32,50 @@ void showGenerationSummary(Terminal& terminal) {
     terminal.consoleReadLine(1);
 }
 
+Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
+                            const std::vector<std::string>& lines) {
+    store.close();
+    terminal.clearFrom({2, 1});
+    terminal.clearFrom({3, 1});
+    for (const std::string& line : lines) terminal.consoleWrite(line);
+    terminal.consoleReadLine(1);
+    return {Next::MainMenu, {}, 0};
+}
+
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode) {
     FormText rows;
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = state.screenCopy[i + 2].view();
 
-    ModuleFiles files(".");
-    FieldSourceDialog dialog(terminal, state, store, params, mode);
-    generateModules(rows, state.mode, params, dialog, files);
-    store.close();
-    std::vector<std::string> failures = files.close();
+    // The preface the parameter records hold; a field's own preface goes only into its record.
+    const Fixed<9> storedPreface = params.workingPreface;
+    std::vector<std::string> failures;
+    for (;;) {
+        ModuleFiles files(".");
+        FieldSourceDialog dialog(terminal, state, store, params, mode);
+        const GenerationEnd end = generateModules(rows, state.mode, params, dialog, files);
+        if (end == GenerationEnd::Restart) {
+            // The new parameters are stored and every module is written again from the first
+            // field, so that all of them agree; the names answered so far are on file and
+            // are offered again.
+            mode = dialog.namingMode();
+            params.workingPreface = storedPreface;
+            deriveTrimmedPreface(params);
+            if (FileStatus s = storeParameters(store, state.current.name, params); !s.isOk())
+                return showGenerationEnded(terminal, store,
+                                           {store.failureText(s), std::string(endedIncomplete)});
+            continue;
+        }
+        if (end == GenerationEnd::Stopped) {
+            failures.push_back(dialog.failure());
+            for (std::string& f : files.close()) failures.push_back(std::move(f));
+            failures.emplace_back(endedIncomplete);
+            return showGenerationEnded(terminal, store, failures);
+        }
+        store.close();
+        failures = files.close();
+        break;
+    }
 
     if (state.mode == ScreenMode::Screen && !failures.empty()) {
         // A program assembled from incomplete modules would replace a good FORMOUT9.COB.

@@ -3,6 +3,9 @@
 // screen, FIELDIN.DAT and the modules closed, the complete program built in screen mode, and
 // the list of files on the console.
 
+#include <string>
+#include <vector>
+
 #include "core/generation_parameters.h"
 #include "core/session.h"
 #include "editor/editor_state.h"
@@ -13,11 +16,18 @@
 namespace korvante {
 
 // Works in the current directory. Returns MainMenu after the summary, or EndRun with
-// "ERROR ON OPEN FORMIN2" (exit status 1) when the skeleton FORMIN3 is missing.
+// "ERROR ON OPEN FORMIN2" (exit status 1) when the skeleton FORMIN3 is missing. A change of
+// the file name during the field dialog starts the modules again from the first field. When
+// FIELDIN.DAT fails the generation ends there: the failure is shown instead of the summary.
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode);
 
 // The list of generated files, then the pause for Enter.
 void showGenerationSummary(Terminal& terminal);
+
+// A generation that ended before it was complete: FIELDIN.DAT closed, lines (the failure
+// first) on the console instead of the summary, the pause for Enter, then the main menu.
+Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
+                            const std::vector<std::string>& lines);
 
 } // namespace korvante

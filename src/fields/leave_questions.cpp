@@ -20,6 +20,12 @@ Outcome unusableFieldFile(const FieldStore& store, FileStatus status) {
     if (message.empty()) message = "FIELDIN.DAT cannot be used: file status " + status.text();
     return {Next::EndRun, message, 1};
 }
+
+// The parameter records could not be loaded or stored: no module is touched.
+Outcome notGenerated(Terminal& terminal, FieldStore& store, FileStatus status) {
+    return showGenerationEnded(terminal, store,
+                               {store.failureText(status), "Generation ended: no module written"});
+}
 } // namespace
 
 Outcome runLeaveQuestions(Terminal& terminal, EditorState& state) {
@@ -55,10 +61,12 @@ Outcome runLeaveQuestions(Terminal& terminal, EditorState& state) {
             }
             // The parameter records exist from here on, even if the user goes no further.
             GenerationParameters params;
-            loadParameters(store, state.current.name, params);
+            if (FileStatus s = loadParameters(store, state.current.name, params); !s.isOk())
+                return notGenerated(terminal, store, s);
             if (naming.mode == NamingMode::Enter) {
                 if (runParametersDialog(terminal, params) == ParametersExit::BackToNaming) break;
-                storeParameters(store, state.current.name, params);
+                if (FileStatus s = storeParameters(store, state.current.name, params); !s.isOk())
+                    return notGenerated(terminal, store, s);
             }
             return runGeneration(terminal, state, store, params, naming.mode);
         }

@@ -7,7 +7,7 @@
 
 namespace korvante {
 
-enum class ParametersExit {
+enum class [[nodiscard]] ParametersExit{
     Done,         // every question answered; the derived values are set
     BackToNaming, // F9 at the first question
 };

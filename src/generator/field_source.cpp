@@ -30,8 +30,11 @@ FieldSource prepareNames(std::string_view storedName, std::string_view preface, 
     if (subscriptPair(name) != std::string_view::npos) {
         // NAME (SUB) is referred to as written, and named NAMESUB everywhere else.
         const std::string reference = std::string(upTo(name, ')')) + ")~";
-        std::string_view afterOpen = reference;
-        afterOpen = afterOpen.substr(afterOpen.find('(') + 1);
+        // A ")" before the pair leaves no "(" in the reference, and so no subscript.
+        const std::size_t open = reference.find('(');
+        const std::string_view afterOpen = open == std::string::npos
+                                               ? std::string_view{}
+                                               : std::string_view(reference).substr(open + 1);
         const std::string_view subscript = upTo(upTo(afterOpen, '('), ')').substr(0, nameLength);
         out.fieldName.assign(std::string(trimmed(reference)) + std::string(trimmed(subscript)));
         out.dataName.assign(reference);

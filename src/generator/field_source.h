@@ -8,8 +8,8 @@
 namespace korvante {
 
 struct FieldSource {
-    Fixed<18> fieldName;  // the field's name in the data record, subscript appended (AMTI)
-    Fixed<9> preface;     // the record name preface in force for this field
+    Fixed<18> fieldName; // the field's name in the data record, subscript appended (AMTI)
+    Fixed<9> preface;    // the record name preface in force for this field
     bool screenInput = true;
     Fixed<25> dataName;   // how generated code refers to the field's item in the data record
     char delimiter = ' '; // dataName is taken up to this character
@@ -23,11 +23,19 @@ struct FieldSource {
 FieldSource prepareNames(std::string_view storedName, std::string_view preface, bool screenInput,
                          bool copylibNamed);
 
+// What became of a field handed to the field source.
+enum class [[nodiscard]] Settlement{
+    Settled, // its names are prepared; its lines are written
+    Restart, // the parameters changed: the generation starts again from the first field
+    Stop,    // the field could not be settled: the generation ends here
+};
+
 class FieldSourceProvider {
 public:
     virtual ~FieldSourceProvider() = default;
-    // Called once for every field, in scan order, before any line for it is written.
-    virtual FieldSource settle(const FormItem& field) = 0;
+    // Called for every field, in scan order, before any line for it is written; source is
+    // set when the field is settled.
+    virtual Settlement settle(const FormItem& field, FieldSource& source) = 0;
 };
 
 } // namespace korvante

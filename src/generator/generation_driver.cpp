@@ -29,23 +29,25 @@ struct Writers {
     FileLayoutWriter layout;
 };
 
-void fieldSequence(Writers& w, const FormItem& field, GenerationParameters& params,
-                   FieldSourceProvider& provider) {
-    const FieldSource source = provider.settle(field);
+Settlement fieldSequence(Writers& w, const FormItem& field, GenerationParameters& params,
+                         FieldSourceProvider& provider) {
+    FieldSource source;
+    if (Settlement s = provider.settle(field, source); s != Settlement::Settled) return s;
     w.formout.field(field, source);
     if (source.screenInput) w.moves.initializeField(field, source);
     w.moves.moveToDisplayField(field, source);
-    if (!source.screenInput) return;
+    if (!source.screenInput) return Settlement::Settled;
     w.accept.inputField(field, source, params);
     const std::string counter = w.accept.entryCounter();
     w.layout.inputField(field, source, params, counter);
     w.compare.inputField(field, source, counter);
+    return Settlement::Settled;
 }
 
 } // namespace
 
-void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
-                     FieldSourceProvider& source, ModuleSink& sink) {
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+                              FieldSourceProvider& source, ModuleSink& sink) {
     Writers w(sink);
     const bool screen = mode == ScreenMode::Screen;
     if (screen) {
@@ -70,10 +72,18 @@ void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters
         w.moves.moveToDisplayRowSeparator();
         w.display.row(row);
         for (const FormItem& item : scanned.items) {
-            if (item.isField())
-                fieldSequence(w, item, params, source);
-            else
+            if (!item.isField()) {
                 w.formout.literalChunk(item);
+                continue;
+            }
+            switch (fieldSequence(w, item, params, source)) {
+            case Settlement::Settled:
+                break;
+            case Settlement::Restart:
+                return GenerationEnd::Restart;
+            case Settlement::Stop:
+                return GenerationEnd::Stopped;
+            }
         }
     }
     if (screen) {
@@ -81,6 +91,7 @@ void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters
         w.compare.moveCompareTail();
         w.accept.tail();
     }
+    return GenerationEnd::Complete;
 }
 
 struct ModuleFiles::Impl {
@@ -110,7 +121,8 @@ ModuleFiles::ModuleFiles(std::string directory) : impl_(new Impl) {
 }
 
 ModuleFiles::~ModuleFiles() {
-    close();
+    // The owner reads the failures from close(); here the files are only made sure closed.
+    static_cast<void>(close());
     delete impl_;
 }
 

@@ -17,10 +17,17 @@ namespace korvante {
 // Form lines 3 to 22 (rows 1 to 20), 132 characters each.
 using FormText = std::array<std::string_view, 20>;
 
+enum class [[nodiscard]] GenerationEnd{
+    Complete,
+    Restart, // the field source asked for a new start: the lines written so far are void
+    Stopped, // the field source could not settle a field: the modules are incomplete
+};
+
 // Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is read
 // as the field source leaves it for each field (its preface may change during the run).
-void generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
-                     FieldSourceProvider& source, ModuleSink& sink);
+// Nothing more is written once the field source asks for a restart or stops.
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+                              FieldSourceProvider& source, ModuleSink& sink);
 
 // The module files in a directory, created anew. Failures to create or write a file are
 // collected, one line each naming the file and the reason.
@@ -33,7 +40,7 @@ public:
     void writeLine(Module module, std::string_view line) override;
     // Close every file; returns the failures (empty when all went well). Calling it again
     // returns the same failures.
-    std::vector<std::string> close();
+    [[nodiscard]] std::vector<std::string> close();
 
 private:
     struct Impl;

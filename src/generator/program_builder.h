@@ -7,8 +7,12 @@
 
 namespace korvante {
 
-struct ProgramBuild {
-    enum class Result { Built, SkeletonMissing, Failed } result = Result::Built;
+struct [[nodiscard]] ProgramBuild {
+    enum class Result {
+        Built,
+        SkeletonMissing,
+        Failed
+    } result = Result::Built;
     std::string message; // "ERROR ON OPEN FORMIN2" or one line naming the file and the reason
 };
 

@@ -16,11 +16,11 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    bool open();
+    [[nodiscard]] bool open();
     // One record: its trailing spaces are not written, LF ends it.
     void writeLine(std::string_view line);
     // Flush, close and rename over the target. False when anything failed on the way.
-    bool commit();
+    [[nodiscard]] bool commit();
 
     bool failed() const { return !error_.empty(); }
     // "Cannot write NAME: reason", empty while all went well.

@@ -10,6 +10,7 @@ FieldStore::FieldStore()
 FieldStore::~FieldStore() = default;
 
 FileStatus FieldStore::open(const std::string& path) {
+    path_ = path;
     FileStatus s = file_->open(path);
     if (!(s == FileStatus::missing())) return s;
     if (FileStatus c = file_->create(path); !c.isOk()) return c;
@@ -42,6 +43,13 @@ const std::string& FieldStore::errorText() const {
     return file_->errorText();
 }
 
+std::string FieldStore::failureText(FileStatus status) const {
+    // A record not found or already on file sets no message of its own.
+    if (status.isInvalidKey() || errorText().empty())
+        return path_ + ": unexpected file status " + status.text();
+    return errorText();
+}
+
 namespace {
 
 std::string_view dataOf(const FieldRecordText& record) {
@@ -52,86 +60,111 @@ FieldRecordText recordOf(const FieldKey& key, const std::string& data) {
     return FieldRecordText(key.str() + data);
 }
 
-// The data part of the record under key. A record that is not on file is first written
-// with the creation values; when the file cannot give the record at all (busy, damaged), the
-// creation values stand in, so the generation never works from a stale buffer.
-std::string loadOrCreate(FieldStore& store, const FieldKey& key, const std::string& creation) {
+// The data part of the record under key into data. A record that is not on file is first
+// written with the creation values (another copy of the program may just have written it).
+FileStatus loadOrCreate(FieldStore& store, const FieldKey& key, const std::string& creation,
+                        std::string& data) {
     FieldRecordText record;
     FileStatus s = store.read(key, record);
     if (s.isInvalidKey()) {
-        store.write(recordOf(key, creation));
-        s = store.read(key, record);
+        s = store.write(recordOf(key, creation));
+        if (s.isOk()) {
+            data = creation;
+            return s;
+        }
+        if (s == FileStatus::duplicateKey()) s = store.read(key, record);
     }
-    return s.isOk() ? std::string(dataOf(record)) : creation;
+    if (s.isOk()) data = dataOf(record);
+    return s;
 }
 
 // Replace the record under key, or add it when it is missing, so a stored answer is not lost.
-void put(FieldStore& store, const FieldKey& key, const std::string& data) {
-    FieldRecordText record = recordOf(key, data);
-    if (store.rewrite(record) == FileStatus::notFound()) store.write(record);
+FileStatus put(FieldStore& store, const FieldKey& key, const std::string& data) {
+    const FieldRecordText record = recordOf(key, data);
+    FileStatus s = store.rewrite(record);
+    if (!(s == FileStatus::notFound())) return s;
+    s = store.write(record);
+    // Written meanwhile by another copy of the program: this answer replaces it.
+    if (s == FileStatus::duplicateKey()) s = store.rewrite(record);
+    return s;
 }
 
 } // namespace
 
-void loadParameters(FieldStore& store, const FormName& form, GenerationParameters& params) {
-    FileParamRecord file = decodeFileParam(loadOrCreate(
-        store, fieldKey(form, 0, 0), encodeData(FileParamRecord::creationValues(form))));
+FileStatus loadParameters(FieldStore& store, const FormName& form, GenerationParameters& params) {
+    std::string data;
+    FileStatus s = loadOrCreate(store, fieldKey(form, 0, 0),
+                                encodeData(FileParamRecord::creationValues(form)), data);
+    if (!s.isOk()) return s;
+    FileParamRecord file = decodeFileParam(data);
     params.dataFileName = file.dataFileName;
     params.keyGroupFlag = file.keyGroupFlag;
     params.keyFieldCount = file.keyFieldCount;
     params.recordName = file.recordName;
 
-    ProgramParamRecord program = decodeProgramParam(loadOrCreate(
-        store, fieldKey(form, 0, 1), encodeData(ProgramParamRecord::creationValues(form))));
+    s = loadOrCreate(store, fieldKey(form, 0, 1),
+                     encodeData(ProgramParamRecord::creationValues(form)), data);
+    if (!s.isOk()) return s;
+    ProgramParamRecord program = decodeProgramParam(data);
     params.workingPreface.assign(program.preface.str() + " ");
     deriveTrimmedPreface(params);
     params.sourceProgramName = program.sourceProgramName;
     deriveProgramName(params);
 
-    CopylibParamRecord copylib = decodeCopylibParam(
-        loadOrCreate(store, fieldKey(form, 0, 2),
-                     encodeData(CopylibParamRecord::creationValues(params.workingPreface.view()))));
+    s = loadOrCreate(store, fieldKey(form, 0, 2),
+                     encodeData(CopylibParamRecord::creationValues(params.workingPreface.view())),
+                     data);
+    if (!s.isOk()) return s;
+    CopylibParamRecord copylib = decodeCopylibParam(data);
     params.copylibName = copylib.copylibName;
     params.fdInCopylib = copylib.fdInCopylib;
     params.keyName = copylib.keyName;
+    return s;
 }
 
-void storeParameters(FieldStore& store, const FormName& form, const GenerationParameters& params) {
+FileStatus storeParameters(FieldStore& store, const FormName& form,
+                           const GenerationParameters& params) {
+    // The filler of the stored program record is kept as it is; it is read before anything
+    // is written, so a record that cannot be read stops the store with nothing changed.
+    const FieldKey programKey = fieldKey(form, 0, 1);
+    FieldRecordText stored;
+    ProgramParamRecord program;
+    FileStatus s = store.read(programKey, stored);
+    if (s.isOk())
+        program = decodeProgramParam(dataOf(stored));
+    else if (!s.isInvalidKey())
+        return s;
+    program.sourceProgramName = params.sourceProgramName;
+    program.preface.assign(params.workingPreface.view()); // its first 8 characters
+
     FileParamRecord file;
     file.dataFileName = params.dataFileName;
     file.keyGroupFlag = params.keyGroupFlag;
     file.keyFieldCount = params.keyFieldCount;
     file.recordName = params.recordName;
-    put(store, fieldKey(form, 0, 0), encodeData(file));
-
-    // The filler of the stored record is kept as it is.
-    const FieldKey programKey = fieldKey(form, 0, 1);
-    FieldRecordText stored;
-    ProgramParamRecord program;
-    if (store.read(programKey, stored).isOk()) program = decodeProgramParam(dataOf(stored));
-    program.sourceProgramName = params.sourceProgramName;
-    program.preface.assign(params.workingPreface.view()); // its first 8 characters
-    put(store, programKey, encodeData(program));
 
     CopylibParamRecord copylib;
     copylib.copylibName = params.copylibName;
     copylib.keyName = params.keyName;
     copylib.fdInCopylib = params.fdInCopylib;
-    put(store, fieldKey(form, 0, 2), encodeData(copylib));
+
+    s = put(store, fieldKey(form, 0, 0), encodeData(file));
+    if (s.isOk()) s = put(store, programKey, encodeData(program));
+    if (s.isOk()) s = put(store, fieldKey(form, 0, 2), encodeData(copylib));
+    return s;
 }
 
-FieldSourceRecord findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
-                                    const Fixed<18>& defaultName) {
-    FieldSourceRecord creation{preface, defaultName, Fixed<1>("Y")};
-    FieldRecordText record;
-    FileStatus s = store.read(key, record);
-    if (s.isOk()) return decodeFieldSource(dataOf(record));
-    if (s.isInvalidKey()) store.write(recordOf(key, encodeData(creation)));
-    return creation;
+FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
+                             const Fixed<18>& defaultName, FieldSourceRecord& record) {
+    std::string data;
+    const FieldSourceRecord creation{preface, defaultName, Fixed<1>("Y")};
+    FileStatus s = loadOrCreate(store, key, encodeData(creation), data);
+    if (s.isOk()) record = decodeFieldSource(data);
+    return s;
 }
 
-void rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record) {
-    put(store, key, encodeData(record));
+FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record) {
+    return put(store, key, encodeData(record));
 }
 
 } // namespace korvante

@@ -31,20 +31,30 @@ public:
     FileStatus rewrite(const FieldRecordText& record); // "23" when the key is not on file
 
     const std::string& errorText() const;
+    // One line naming the file and saying why the operation that gave status failed.
+    std::string failureText(FileStatus status) const;
 
 private:
     std::unique_ptr<IndexedFile> file_;
+    std::string path_;
 };
+
+// The record operations of the dialogs and the generation. Each returns "00", or the status
+// of the first operation that failed; the caller shows failureText() and stops using the
+// values. A record that cannot be read is never replaced by creation values.
 
 // Load the form's three parameter records into params, creating each one that is missing
 // with its creation values first.
-void loadParameters(FieldStore& store, const FormName& form, GenerationParameters& params);
-// Store params back into the three parameter records (read, move in, rewrite).
-void storeParameters(FieldStore& store, const FormName& form, const GenerationParameters& params);
-// Find the field's record; if it is not found create it with preface, defaultName and "Y".
-FieldSourceRecord findOrCreateField(FieldStore& store, const FieldKey& key,
-                                    const Fixed<9>& preface, const Fixed<18>& defaultName);
-// Rewrite a field's record.
-void rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record);
+FileStatus loadParameters(FieldStore& store, const FormName& form, GenerationParameters& params);
+// Store params back into the three parameter records (read, move in, rewrite); a record
+// that is missing is written.
+FileStatus storeParameters(FieldStore& store, const FormName& form,
+                           const GenerationParameters& params);
+// Find the field's record into record; if it is not found create it with preface,
+// defaultName and "Y".
+FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
+                             const Fixed<18>& defaultName, FieldSourceRecord& record);
+// Rewrite a field's record (write it when it is missing).
+FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record);
 
 } // namespace korvante

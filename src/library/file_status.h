@@ -6,7 +6,7 @@
 
 namespace korvante {
 
-struct FileStatus {
+struct [[nodiscard]] FileStatus {
     char code[2] = {'0', '0'};
 
     static constexpr FileStatus of(char a, char b) { return FileStatus{{a, b}}; }

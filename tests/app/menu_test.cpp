@@ -23,7 +23,7 @@ void expectAtPrompt(const Screen& s) {
 TEST_F(AppTest, MenuShowsTitleKeysNoticeAndPrompt) {
     MemoryBackend keys;
     firstStart(keys).esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
     expectLines(keys.atKey(2), mainMenuLines());
     expectAtPrompt(keys.atKey(2));
 }
@@ -48,7 +48,7 @@ TEST_F(AppTest, EscAndF10EndTheRun) {
 TEST_F(AppTest, F6TogglesModeTextWithoutRedrawingTheMenu) {
     MemoryBackend keys;
     firstStart(keys).fkey(6).fkey(6).esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
     auto expected = mainMenuLines();
     expected[0] = lineWith(2, "Report Mode", title);
     expectLines(keys.atKey(3), expected);
@@ -60,7 +60,7 @@ TEST_F(AppTest, F6TogglesModeTextWithoutRedrawingTheMenu) {
 TEST_F(AppTest, EnterOnAnEmptyNameAsksAgainWithoutRedraw) {
     MemoryBackend keys;
     firstStart(keys).fkey(6).enter().type("  ").enter().esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
     auto expected = mainMenuLines();
     expected[0] = lineWith(2, "Report Mode", title);
     for (std::size_t k : {4u, 7u}) {
@@ -74,7 +74,7 @@ TEST_F(AppTest, EnterOnAnEmptyNameAsksAgainWithoutRedraw) {
 TEST_F(AppTest, F1ShowsTheSyntaxExampleThenTheFullMenu) {
     MemoryBackend keys;
     firstStart(keys).fkey(6).fkey(1).enter().esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
 
     std::array<std::string, 25> example;
     example.fill(blank);
@@ -190,7 +190,7 @@ TEST_F(AppTest, AnEndOfRunAfterTheEditorEndsTheProgram) {
 TEST_F(AppTest, AFunctionKeyAtTheDeletePromptRunsThatFunction) {
     MemoryBackend keys;
     firstStart(keys).fkey(5).fkey(1).enter().esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
     EXPECT_EQ(keys.atKey(4).line(3), lineWith(28, "** Example of screen syntax **"));
     expectLines(keys.atKey(5), mainMenuLines());
 }

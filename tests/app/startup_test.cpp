@@ -32,7 +32,7 @@ bool isArtByte(unsigned char c) {
 TEST_F(AppTest, BannerDrawsArtAndVersionInBrownAndPausesAtLine21Column78) {
     MemoryBackend keys;
     firstStart(keys).esc();
-    run(keys);
+    EXPECT_EQ(run(keys).next, Next::EndRun);
     const Screen& s = keys.atKey(0);
 
     EXPECT_EQ(s.cursorLine, 21);

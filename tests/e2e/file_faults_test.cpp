@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/e2e_steps.h"
+#include "support/other_connection.h"
 
 namespace korvante::e2e {
 namespace {
@@ -195,6 +196,48 @@ TEST(FileFaults, ProgramLinkedToAFullDeviceIsReplacedWhole) {
 
     EXPECT_FALSE(fs::is_symlink(t.dir() / "FORMOUT9.COB"));
     EXPECT_NE(t.readFile("FORMOUT9.COB").find("PROGRAM-ID."), std::string::npos);
+}
+
+// A field record damaged by another program after an earlier generation: the next
+// generation stops at that field, says why, and neither the record nor the program built
+// before is replaced.
+TEST(FileFaults, FieldRecordThatCannotBeReadEndsTheGenerationWithItsReason) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    copySkeleton(t);
+    ASSERT_NO_FATAL_FAILURE(reachMenu(t));
+    ASSERT_NO_FATAL_FAILURE(generate(t));
+    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
+    const std::string program = t.readFile("FORMOUT9.COB");
+    {
+        test_support::OtherConnection other((t.dir() / "FIELDIN.DAT").string());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.plant("CUST    0101", "xyz"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(openForm(t, "CUST", "CUST   01 LINES"));
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForText("Use Default field names")) << t.screenDump();
+    t.sendText("D");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(3, 1, "FIELDIN.DAT: the library is damaged (a record of 3 bytes)"))
+        << t.screenDump();
+    EXPECT_EQ(t.capture()[3],
+              at(1, "Generation ended: the modules are incomplete and FORMOUT9.COB is not built"));
+    EXPECT_TRUE(t.waitForCursor(5, 1)) << t.screenDump();
+    EXPECT_FALSE(t.waitForText("FORMOUT9 ---", std::chrono::milliseconds(200))) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
+    ASSERT_NO_FATAL_FAILURE(quit(t));
+
+    EXPECT_EQ(t.readFile("FORMOUT9.COB"), program);
+    test_support::OtherConnection other((t.dir() / "FIELDIN.DAT").string());
+    EXPECT_EQ(other.data("CUST    0101"), "xyz");
 }
 
 TEST(FileFaults, TwoCopiesOnOneLibraryBothStoreTheirForms) {

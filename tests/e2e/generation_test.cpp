@@ -115,6 +115,57 @@ TEST(GenerationE2E, OwnNamesWithFileParameters) {
     quit(t);
 }
 
+// The file name changed at the second field (F9 at its name, F9 at the preface question):
+// the fields are asked again from the first, and the program built names one file.
+TEST(GenerationE2E, FileNameChangedAtAFieldGivesAProgramThatCompiles) {
+    KORVANTE_REQUIRE_TMUX();
+    if (runProcess({"cobc", "--version"}).status != 0)
+        GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    copySkeleton(t);
+    ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
+    ASSERT_NO_FATAL_FAILURE(paintAndFormat(t));
+    t.sendKeys("Enter"); // E: own names
+    const std::pair<const char*, const char*> answers[] = {
+        {"Enter File Name", "P1  "},
+        {"Enter Record Name Preface (ie. E-)", ""},
+        {"Enter Copylib Module Name or Spaces if None", ""},
+        {"Enter number of Fields to include in Key", ""},
+        {"Enter Source Program Name", ""},
+    };
+    for (const auto& [prompt, typed] : answers) {
+        ASSERT_TRUE(t.waitFor(23, 5, prompt)) << t.screenDump();
+        t.sendText(typed);
+        t.sendKeys("Enter");
+    }
+    ASSERT_TRUE(t.waitFor(23, 37, "N01-01")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 37, "C02-01")) << t.screenDump();
+    t.sendKeys("F9");
+    ASSERT_TRUE(t.waitFor(23, 5, "Enter Record Name Preface (ie. E-)")) << t.screenDump();
+    t.sendKeys("F9");
+    ASSERT_TRUE(t.waitFor(23, 5, "Enter File Name")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(23, 22)) << t.screenDump();
+    t.sendText("P1FILE");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Enter Record Name Preface (ie. E-)")) << t.screenDump();
+    t.sendKeys("Enter");
+    for (const char* shown : {"N01-01", "C02-01", "N03-01"}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
+        ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
+        t.sendKeys("Enter");
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSummaryThenMenu(t));
+    ASSERT_NO_FATAL_FAILURE(quit(t));
+
+    const ProcessResult cobc = runProcess(
+        {"sh", "-c", "cd " + detail::shellQuote(t.dir().string()) + " && cobc -x FORMOUT9.COB"});
+    EXPECT_EQ(cobc.status, 0) << cobc.out << cobc.err;
+    EXPECT_NE(readFile(t.dir() / "FORMOUT8").find("FD P1FILE"), std::string::npos);
+}
+
 TEST(GenerationE2E, MissingSkeletonEndsTheRun) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;

@@ -33,7 +33,7 @@ TEST_F(EditorTest, OnlyKeysWithoutAFunctionOfTheirOwnCommitTheRow) {
     for (const auto& c : cases) {
         for (const bool leave : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (leave ? ", then Esc" : ", then F1 F8"));
-            forms.remove(FormName{"CUST"});
+            forget("CUST");
             store(formWith("CUST", {{3, "OLD"}, {4, "KEEP"}}));
             MemoryBackend keys;
             keys.type("NEW");
@@ -82,7 +82,7 @@ TEST_F(EditorTest, EnterStaysOnAChangedRowThatHeldTextAndMovesOnOtherwise) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(c.form);
         MemoryBackend keys;
         downTo(keys, c.row).type(c.typed);
@@ -109,7 +109,7 @@ TEST_F(EditorTest, InsertAndDeleteRedrawTheView) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(numberedForm("CUST", 12));
         MemoryBackend keys;
         downTo(keys, 10).fkey(c.key).fkey(1).fkey(8);
@@ -141,7 +141,7 @@ TEST_F(EditorTest, PickOnRow5PlacedFromRow9MovesOrCopies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(numberedForm("CUST", 12));
         MemoryBackend keys;
         downTo(keys, 5).fkey(3);        // keys 0-2
@@ -283,7 +283,7 @@ TEST_F(EditorTest, KeysThatCannotActChangeNothing) {
     const FormRecord form = numberedForm("CUST", 22);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(form);
         MemoryBackend keys;
         downTo(keys, c.row);

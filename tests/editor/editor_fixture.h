@@ -69,6 +69,11 @@ protected:
     }
 
     void store(const FormRecord& form) { ASSERT_TRUE(forms.write(form).isOk()); }
+    // No form of that name on file, whether there was one or not.
+    void forget(std::string_view name) {
+        const FileStatus s = forms.remove(FormName{name});
+        ASSERT_TRUE(s.isOk() || s == FileStatus::notFound()) << forms.errorText();
+    }
 
     // The stored form of that name, or nothing.
     std::optional<FormRecord> stored(std::string_view name = "CUST") {

@@ -40,7 +40,7 @@ TEST_F(EditorTest, OpensStoredFormWithItsLineCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(c.form);
         MemoryBackend keys;
         keys.fkey(10).fkey(1).fkey(8);

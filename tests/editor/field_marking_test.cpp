@@ -187,7 +187,7 @@ TEST_F(FieldMarkingTest, TheWorkingWidthDecidesAtColumn80) {
     const std::string row3 = std::string(74, ' ') + "XXXXXX9";
     for (auto [mode, marks] : {std::pair{ScreenMode::Screen, "AAAAAA"}, {ScreenMode::Report, ""}}) {
         SCOPED_TRACE(mode == ScreenMode::Screen ? "screen" : "report");
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(formWith("CUST", {{3, row3}}));
         MemoryBackend keys;
         keys.fkey(12).fkey(1).fkey(8);

@@ -63,7 +63,7 @@ TEST_F(EditorTest, SavingStoresWhatTheScreenShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         if (c.before) store(*c.before);
         MemoryBackend keys;
         c.keys(keys);
@@ -128,7 +128,7 @@ TEST_F(EditorTest, FailedSaveGoesBackToThePainterWithTheFormAsItWas) {
         if (!forms.isOpen()) {
             ASSERT_TRUE(forms.open().isOk());
         }
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(twoRows);
         std::string reason;
         LibraryChanges keys;
@@ -204,8 +204,8 @@ TEST_F(EditorTest, DeleteAsksUntilYOrN) {
     const FormRecord form = formWith("CUST", {{3, "ONE"}, {5, "THREE"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        forms.remove(FormName{"CUST"});
-        forms.remove(FormName{"OTHER"});
+        forget("CUST");
+        forget("OTHER");
         store(form);
         store(formWith("OTHER", {{3, "KEPT"}}));
         MemoryBackend keys;
@@ -259,7 +259,7 @@ TEST_F(EditorTest, FailedDeleteAsksAgainWithTheReason) {
         if (!forms.isOpen()) {
             ASSERT_TRUE(forms.open().isOk());
         }
-        forms.remove(FormName{"CUST"});
+        forget("CUST");
         store(formWith("CUST", {{3, "ONE"}}));
         std::string reason;
         LibraryChanges keys;

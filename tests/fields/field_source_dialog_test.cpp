@@ -7,6 +7,7 @@
 #include "editor/form_view.h"
 #include "fields_fixture.h"
 #include "generator/row_scanner.h"
+#include "support/other_connection.h"
 
 namespace korvante::testing {
 namespace {
@@ -18,8 +19,7 @@ const std::string inputChoice = "or Screen Input (Y/N/\\)";
 // prompt starts in column 2; column 1 is blanked so no letter of a help line stays there.
 std::string askedLine(const std::string& preface, const std::string& name,
                       const std::string& flag) {
-    return screenLine(
-        {{2, prompt}, {28, preface}, {37, name}, {55, inputChoice}, {79, flag}});
+    return screenLine({{2, prompt}, {28, preface}, {37, name}, {55, inputChoice}, {79, flag}});
 }
 std::string promptLine(const std::string& preface) {
     return screenLine({{2, prompt}, {28, preface}, {55, inputChoice}});
@@ -57,22 +57,33 @@ protected:
         for (int i = 0; i < count; ++i) keys.press(Key::of(Key::Type::Delete));
     }
 
-    // Every field of the form through the dialog, in scan order.
-    static std::vector<FieldSource> settleAll(FieldSourceDialog& dialog, const EditorState& form) {
+    // Every field of the form through the dialog, in scan order, until one is not settled;
+    // end tells how the last one ended.
+    static std::vector<FieldSource> settleAll(FieldSourceDialog& dialog, const EditorState& form,
+                                              Settlement& end) {
         std::vector<FieldSource> out;
+        end = Settlement::Settled;
         for (int line = 3; line <= 22; ++line) {
             ScannedRow row = scanRow(form.row(line).view(), line - 2, workingWidth(form.mode));
-            for (const FormItem& item : row.items)
-                if (item.isField()) out.push_back(dialog.settle(item));
+            for (const FormItem& item : row.items) {
+                if (!item.isField()) continue;
+                FieldSource source;
+                end = dialog.settle(item, source);
+                if (end != Settlement::Settled) return out;
+                out.push_back(source);
+            }
         }
         return out;
     }
-    std::vector<FieldSource> run(NamingMode mode) {
+    std::vector<FieldSource> run(NamingMode mode, Settlement expected = Settlement::Settled) {
         FieldSourceDialog dialog(terminal, state, store, params, mode);
         std::vector<FieldSource> out;
-        EXPECT_NO_THROW(out = settleAll(dialog, state));
+        Settlement end = Settlement::Settled;
+        EXPECT_NO_THROW(out = settleAll(dialog, state, end));
+        EXPECT_EQ(end, expected);
         EXPECT_TRUE(keys.scriptDone());
         endMode = dialog.namingMode();
+        failure = dialog.failure();
         return out;
     }
 
@@ -94,6 +105,7 @@ protected:
     EditorState state;
     GenerationParameters params = custDefaults();
     NamingMode endMode = NamingMode::Enter;
+    std::string failure;
 };
 
 // Two fields on form line 4, one on line 9: line ordinals 01, 01, 02.
@@ -212,6 +224,18 @@ TEST_F(FieldSourceDialogTest, F9AsksThePrefaceAndTheSameFieldAgain) {
     EXPECT_EQ(params.trimmedPreface.str(), padded("CM-", 9));
 }
 
+TEST_F(FieldSourceDialogTest, NewFileNameAtAFieldAsksForARestart) {
+    form(threeFields);
+    keys.enter();                                    // the first field
+    keys.fkey(9).fkey(9).line("NEWF").line("CM-  "); // the second: file name, preface
+    std::vector<FieldSource> sources = run(NamingMode::Enter, Settlement::Restart);
+    EXPECT_EQ(sources.size(), 1u);
+    EXPECT_EQ(keys.atKey(3).line(23), screenLine({{5, "Enter File Name"}, {22, "CUST"}}));
+    EXPECT_EQ(params.dataFileName.str(), "NEWF    ");
+    // The field's record holds the new preface, as after F9 without a restart.
+    EXPECT_EQ(record("0102"), fieldRecord("CM-", "N02-01", "Y"));
+}
+
 TEST_F(FieldSourceDialogTest, StoredPrefaceIsShownAndFollowed) {
     form(threeFields);
     storeRecord("0102", fieldRecord("OLD-", "N02-01", "Y"));
@@ -260,7 +284,9 @@ TEST_F(FieldSourceDialogTest, ReportFieldsAreShownInTheirView) {
         Terminal t{noKeys};
         showRightView(t, s); // as the editor may leave a report form
         FieldSourceDialog dialog(t, s, store, params, NamingMode::Default);
-        settleAll(dialog, s);
+        Settlement end = Settlement::Settled;
+        settleAll(dialog, s, end);
+        EXPECT_EQ(end, Settlement::Settled);
         EXPECT_EQ(dialog.viewHalf(), c.view);
         std::size_t from = c.view == ViewHalf::Right ? 52 : 0;
         EXPECT_EQ(t.screen().line(3), row.substr(from, 80));
@@ -285,6 +311,33 @@ TEST_F(FieldSourceDialogTest, PromptIsShownAgainAfterEveryRedraw) {
     EXPECT_EQ(keys.atKey(1).line(3), std::string(80, ' '));
     EXPECT_TRUE(keys.atKey(2).hasAttribute(5, 48, 5, attr::magenta));
     EXPECT_EQ(record("0301"), fieldRecord("CUST-", "C03-01", "Y"));
+}
+
+TEST_F(FieldSourceDialogTest, RecordThatCannotBeReadStopsAtItsField) {
+    form(threeFields);
+    test_support::OtherConnection other("FIELDIN.DAT");
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other.plant("CUST    0102", "xyz"));
+    std::vector<FieldSource> sources = run(NamingMode::Default, Settlement::Stop);
+    EXPECT_EQ(sources.size(), 1u);
+    EXPECT_EQ(failure, "FIELDIN.DAT: the library is damaged (a record of 3 bytes)");
+    EXPECT_EQ(other.data("CUST    0102"), "xyz");
+    EXPECT_EQ(other.data("CUST    0201"), "missing");
+}
+
+// The answer's rewrite waits for the lock as long as the busy timeout.
+TEST_F(FieldSourceDialogTest, AnswerThatCannotBeStoredStopsAtItsField) {
+    form(threeFields);
+    test_support::OtherConnection other("FIELDIN.DAT");
+    ASSERT_TRUE(other.ok());
+    keys.line("CUST-NAME");
+    keys.when(0, [&] { ASSERT_TRUE(other.holdWriteLock()); });
+    std::vector<FieldSource> sources = run(NamingMode::Enter, Settlement::Stop);
+    EXPECT_TRUE(sources.empty());
+    EXPECT_EQ(failure,
+              "FIELDIN.DAT: the library is busy (another program is using it); rewrite not done");
+    ASSERT_TRUE(other.release());
+    EXPECT_EQ(record("0101"), fieldRecord("CUST-", "C02-01", "Y"));
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/generation_parameters.h"
 #include "library/field_store.h"
@@ -40,6 +42,25 @@ inline GenerationParameters custDefaults() {
     return p;
 }
 
+// A script of keys that can also act, as one of its keys is read, the way another program
+// might meanwhile (take a lock on FIELDIN.DAT, for example).
+class ScriptBackend : public MemoryBackend {
+public:
+    // action runs as key i of the script (from 0) is read.
+    void when(std::size_t i, std::function<void()> action) {
+        at_ = i;
+        action_ = std::move(action);
+    }
+    Key readKey() override {
+        if (action_ && keysRead() == at_) std::exchange(action_, nullptr)();
+        return MemoryBackend::readKey();
+    }
+
+private:
+    std::size_t at_ = 0;
+    std::function<void()> action_;
+};
+
 class FieldsTest : public test_support::TempDirTest {
 protected:
     // The 28 data characters of a FIELDIN.DAT record, or "missing".
@@ -58,7 +79,7 @@ protected:
     const Screen& screen() const { return terminal.screen(); }
 
     std::filesystem::path dir_;
-    MemoryBackend keys;
+    ScriptBackend keys;
     Terminal terminal{keys};
 };
 

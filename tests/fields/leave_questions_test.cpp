@@ -1,11 +1,14 @@
 #include "fields/leave_questions.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "support/cobc.h"
 #include "support/example_form.h"
+#include "support/other_connection.h"
 
 namespace korvante::testing {
 namespace {
@@ -170,6 +173,147 @@ TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
     EXPECT_NE(out.exitStatus, 0);
     EXPECT_NE(out.message.find("FIELDIN.DAT"), std::string::npos) << out.message;
     EXPECT_EQ(readFile("FIELDIN.DAT"), bytes);
+}
+
+// The lines of text that name the word, as a whole word.
+std::vector<std::string> linesNaming(const std::string& text, const std::string& word) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = " " + text.substr(start, end - start) + " ";
+        for (std::size_t at = line.find(word); at != std::string::npos;
+             at = line.find(word, at + 1))
+            if (std::string(" .'").find(line[at - 1]) != std::string::npos &&
+                std::string(" .'").find(line[at + word.size()]) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+        start = end + 1;
+    }
+    return out;
+}
+
+// The file name changed on the second field (F9 at its name, F9 at the preface): the
+// generation starts again from the first field, so every module names the new file.
+TEST_F(LeaveQuestionsTest, FileNameChangedDuringTheFieldsRestartsWithIt) {
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    copySkeleton();
+    keys.enter().enter().enter();                // print, format, naming E
+    keys.line("P1  ");                           // question 1 over CUST
+    keys.enter().enter().enter().enter();        // questions 2, 3, 6, 8
+    keys.enter();                                // the first field
+    keys.fkey(9).fkey(9).line("P1FILE").enter(); // the second: file name and preface again
+    keys.enter().enter().enter();                // the three fields again
+    keys.enter();                                // the summary
+    EXPECT_EQ(run().next, Next::MainMenu);
+
+    EXPECT_EQ(keys.atKey(15).line(23), screenLine({{5, "Enter File Name"}, {22, "P1"}}));
+    // After the restart the first field is asked again, with the prompt anew.
+    EXPECT_EQ(keys.atKey(23).line(23), screenLine({{2, "Enter file name for field "},
+                                                   {28, "CUST-"},
+                                                   {37, "N01-01"},
+                                                   {55, "or Screen Input (Y/N/\\)"},
+                                                   {79, "Y"}}));
+    EXPECT_TRUE(keys.atKey(23).hasAttribute(3, 27, 6, attr::magenta));
+    expectSummaryFrom(3);
+
+    EXPECT_EQ(storedData("CUST", "0000").substr(0, 8), "P1FILE  ");
+    const std::string program = readFile("FORMOUT9.COB");
+    EXPECT_TRUE(linesNaming(program, "P1").empty()) << program;
+    EXPECT_EQ(linesNaming(readFile("FORMOUT8"), "P1FILE").size(), 2u) << readFile("FORMOUT8");
+    EXPECT_EQ(test_support::compileProgram(std::filesystem::current_path()), "");
+}
+
+// The records of CUST as an earlier generation with own names left them (no copylib).
+const std::pair<const char*, const char*> usersRecords[] = {
+    {"CUST    0000", "CUST    0000CUSTFILEK1CM-REC            "},
+    {"CUST    0001", "CUST    0001CUSTUPD.CBL      CM-        "},
+    {"CUST    0002", "CUST    0002        CM-KEY             N"},
+    {"CUST    0101", "CUST    0101CM-      CUST-NO           Y"},
+    {"CUST    0201", "CUST    0201CM-      CUST-NAME         Y"},
+    {"CUST    0301", "CUST    0301CM-      SALES             Y"},
+};
+const std::string damagedLine = "FIELDIN.DAT: the library is damaged (a record of 3 bytes)";
+const std::string noModuleLine = "Generation ended: no module written";
+const std::string incompleteLine =
+    "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
+
+class FieldFileFaultTest : public LeaveQuestionsTest {
+protected:
+    void SetUp() override {
+        LeaveQuestionsTest::SetUp();
+        copySkeleton();
+        writeFile("FORMOUT9.COB", "a program built earlier\n");
+        FieldStore made;
+        ASSERT_TRUE(made.open("FIELDIN.DAT").isOk());
+        made.close();
+        other = std::make_unique<test_support::OtherConnection>("FIELDIN.DAT");
+        ASSERT_TRUE(other->ok());
+    }
+    // The user's records, the one under damaged cut to 3 bytes.
+    void plantRecords(std::string_view damaged) {
+        for (const auto& [key, record] : usersRecords)
+            ASSERT_TRUE(other->plant(key, key == damaged ? "xyz" : record));
+    }
+    void expectRecordsKept(std::string_view damaged) {
+        for (const auto& [key, record] : usersRecords)
+            EXPECT_EQ(other->data(key), key == damaged ? "xyz" : record) << key;
+    }
+    // The failure from line 3 in place of the summary, the pause after it; then the menu.
+    void expectEndedWith(const Outcome& out, const std::vector<std::string>& lines) {
+        EXPECT_EQ(out.next, Next::MainMenu);
+        const Screen& s = keys.atKey(keys.keysRead() - 1);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(s.line(3 + static_cast<int>(i)), padded(lines[i], 80)) << s.text();
+        EXPECT_EQ(s.cursorLine, 3 + static_cast<int>(lines.size()));
+        EXPECT_EQ(s.text().find("FORMOUT9 ---"), std::string::npos) << s.text();
+        EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
+    }
+
+    std::unique_ptr<test_support::OtherConnection> other; // another program on FIELDIN.DAT
+};
+
+TEST_F(FieldFileFaultTest, ParameterRecordThatCannotBeReadEndsItBeforeAnyModule) {
+    for (const char* naming : {"D", "E"}) {
+        SCOPED_TRACE(naming);
+        plantRecords("CUST    0001");
+        keys = ScriptBackend();
+        keys.enter().enter().line(naming); // print, format, naming
+        keys.enter();                      // the pause after the failure
+        expectEndedWith(run(), {damagedLine, noModuleLine});
+        EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+        expectRecordsKept("CUST    0001");
+    }
+}
+
+TEST_F(FieldFileFaultTest, FieldRecordThatCannotBeReadEndsItAtThatField) {
+    plantRecords("CUST    0201");
+    keys.enter().enter().enter();                 // print, format, naming E
+    keys.enter().enter().enter().enter().enter(); // questions 1, 2, 3, 6, 8
+    keys.enter();                                 // the first field, as stored
+    keys.enter();                                 // the pause after the failure
+    expectEndedWith(run(), {damagedLine, incompleteLine});
+    // The first field was asked with its stored name; the second never was.
+    EXPECT_EQ(keys.atKey(8).line(23).substr(36, 18), padded("CUST-NO", 18));
+    expectRecordsKept("CUST    0201");
+}
+
+// The store after the parameters waits for the lock as long as the busy timeout.
+TEST_F(FieldFileFaultTest, AnswersThatCannotBeStoredEndItBeforeAnyModule) {
+    plantRecords("");
+    keys.enter().enter().enter();                  // print, format, naming E
+    keys.line("NEWFILE ").enter().enter().enter(); // questions 1, 2, 3, 6
+    keys.enter();                                  // question 8, while another program locks
+    keys.enter();                                  // the pause after the failure
+    keys.when(7, [this] { ASSERT_TRUE(other->holdWriteLock()); });
+    expectEndedWith(run(), {"FIELDIN.DAT: the library is busy (another program is using it); "
+                            "rewrite not done",
+                            noModuleLine});
+    ASSERT_TRUE(other->release());
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+    expectRecordsKept("");
 }
 
 } // namespace

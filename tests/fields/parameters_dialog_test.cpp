@@ -164,7 +164,7 @@ TEST_F(ParametersDialogTest, GoingBackFollowsTheQuestionOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keys = MemoryBackend();
+        keys = ScriptBackend();
         keyCount_ = 0;
         startKeys_.clear();
         answer(c.answers);
@@ -180,7 +180,7 @@ TEST_F(ParametersDialogTest, GoingBackFollowsTheQuestionOrder) {
 TEST_F(ParametersDialogTest, RefusedFdAnswerIsShownAgain) {
     answer({{}, {}, {"CPY"}, {"X"}, {"Y"}, {}, {}, {}, {}});
     GenerationParameters p = custDefaults();
-    runParametersDialog(terminal, p);
+    EXPECT_EQ(runParametersDialog(terminal, p), ParametersExit::Done);
     EXPECT_EQ(atAnswer(4).line(23),
               screenLine({{5, "Is the FD included in the Copylib? (Y/N)"}, {47, "X"}}));
     EXPECT_EQ(p.fdInCopylib.str(), "Y");

@@ -34,19 +34,38 @@ template <class Store> struct Library {
             std::abort();
     }
 
+    // Binds key and data as plant() stores them.
+    static void bind(sqlite3_stmt* stmt, std::string_view key, std::string_view data, int type) {
+        sqlite3_bind_blob(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (type == 1)
+            sqlite3_bind_text(stmt, 2, data.data(), static_cast<int>(data.size()),
+                              SQLITE_TRANSIENT);
+        else if (type == 2)
+            sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(data.size()));
+        else if (data.empty())
+            sqlite3_bind_zeroblob(stmt, 2, 0);
+        else
+            sqlite3_bind_blob(stmt, 2, data.data(), static_cast<int>(data.size()),
+                              SQLITE_TRANSIENT);
+    }
+
     // Stores data under key as a blob, a text or a number, as a foreign program might.
     void plant(std::string_view key, std::string_view data, int type) {
-        sqlite3_bind_blob(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (type == 1)
-            sqlite3_bind_text(put, 2, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-        else if (type == 2)
-            sqlite3_bind_int64(put, 2, static_cast<sqlite3_int64>(data.size()));
-        else if (data.empty())
-            sqlite3_bind_zeroblob(put, 2, 0);
-        else
-            sqlite3_bind_blob(put, 2, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+        bind(put, key, data, type);
         if (sqlite3_step(put) != SQLITE_DONE) std::abort();
         sqlite3_reset(put);
+    }
+
+    // True when key still holds exactly what plant() stored there.
+    bool holds(std::string_view key, std::string_view data, int type) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM records WHERE key = ?1 AND data IS ?2",
+                               -1, &q, nullptr) != SQLITE_OK)
+            std::abort();
+        bind(q, key, data, type);
+        const bool found = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) == 1;
+        sqlite3_finalize(q);
+        return found;
     }
     void clear() {
         if (sqlite3_exec(raw, "DELETE FROM records", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -84,7 +103,8 @@ void checkForms(Library<FormStore>& lib, std::string_view key, std::string_view 
                   FormRecord::size, FormName::size(), type, "form read");
     // The sequential read starts after the name of spaces, as the form list does.
     if (key > FormName("").view()) {
-        lib.store.startAfter(FormName(""));
+        // Its own status is that of the first read, which readNext gives again.
+        static_cast<void>(lib.store.startAfter(FormName("")));
         FormRecord next;
         s = lib.store.readNext(next);
         checkRead(s, s.isOk() ? next.encode() : "", lib.store.errorText(), key, data,
@@ -100,9 +120,16 @@ void checkFields(Library<FieldStore>& lib, std::string_view key, std::string_vie
         FileStatus s = lib.store.read(FieldKey(key), record);
         checkRead(s, s.isOk() ? record.str() : "", lib.store.errorText(), key, data,
                   FieldRecordText::size(), FieldKey::size(), type, "field read");
-        // The parameter loader copes with whatever it finds and stores sound records back.
+        // The parameter loader either loads sound records or reports the damage, and never
+        // replaces what it could not read.
         GenerationParameters params;
-        loadParameters(lib.store, FormName(key.substr(0, 6)), params);
+        s = loadParameters(lib.store, FormName(key.substr(0, 6)), params);
+        const std::string d = "load status " + s.text() + " key \"" + shown(key) + "\"";
+        if (!s.isOk()) {
+            FUZZ_CHECK(s == FileStatus::permanentError(), d);
+            FUZZ_CHECK(!lib.store.failureText(s).empty(), d + ": no message");
+        }
+        FUZZ_CHECK(lib.holds(key, data, type), d + ": the planted record was replaced");
     }
     lib.clear();
 }

@@ -1,7 +1,6 @@
 // Complete programs generated from the sample skeleton compile with GnuCOBOL.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -9,7 +8,7 @@
 
 #include "generation_fixture.h"
 #include "generator/program_builder.h"
-#include "support/files.h"
+#include "support/cobc.h"
 #include "support/temp_dir.h"
 
 namespace korvante {
@@ -17,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool cobcInstalled() {
-    return std::system("cobc --version >/dev/null 2>&1") == 0;
-}
-
-using test_support::readFile;
+using test_support::cobcInstalled;
 
 // The parameters the dialog leaves without a copylib: record and key names from the preface.
 GenerationParameters noCopylib(const std::string& file, const std::string& preface,
@@ -106,15 +101,13 @@ TEST_P(CobolCompile, CompilesWithoutErrors) {
     source.preface = c.preface;
     GenerationParameters params = c.params;
     ModuleFiles files(dir.string());
-    generateModules(c.form.text(), ScreenMode::Screen, params, source, files);
+    ASSERT_EQ(generateModules(c.form.text(), ScreenMode::Screen, params, source, files),
+              GenerationEnd::Complete);
     ASSERT_EQ(files.close(), std::vector<std::string>{});
     const ProgramBuild built = buildProgram(params, dir.string());
     ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
 
-    const std::string command = "cd '" + dir.string() + "' && cobc -x FORMOUT9.COB >cobc.log 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << readFile(dir / "cobc.log");
-    EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << readFile(dir / "cobc.log");
+    EXPECT_EQ(test_support::compileProgram(dir), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,21 +28,55 @@ TEST(GenerationDriver, FieldsAreSettledInScanOrderBeforeTheirLines) {
     struct Recorder : testing::StubSource {
         const MemoryModules* out = nullptr;
         std::vector<std::size_t> formoutLinesAtSettle;
-        FieldSource settle(const FormItem& field) override {
+        Settlement settle(const FormItem& field, FieldSource& settled) override {
             formoutLinesAtSettle.push_back(out->lines(Module::Formout).size());
-            return StubSource::settle(field);
+            return StubSource::settle(field, settled);
         }
     } source;
     MemoryModules out;
     source.out = &out;
     GenerationParameters params = testing::noCopylibParameters("CUST", "1");
-    generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, out);
+    ASSERT_EQ(
+        generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, out),
+        GenerationEnd::Complete);
     ASSERT_EQ(source.seen.size(), 3u);
     EXPECT_EQ(source.seen[0].text, "999999");
     EXPECT_EQ(source.seen[1].text, std::string(45, 'X'));
     EXPECT_EQ(source.seen[2].text, "ZZZZ.ZZ-");
     // Row head and the two literal chunks before the field, nothing of the field itself.
     EXPECT_EQ(source.formoutLinesAtSettle, (std::vector<std::size_t>{4, 10, 16}));
+}
+
+TEST(GenerationDriver, NothingMoreIsWrittenOnceTheFieldSourceStopsOrRestarts) {
+    struct EndsAtSecond : testing::StubSource {
+        Settlement end = Settlement::Stop;
+        Settlement settle(const FormItem& field, FieldSource& settled) override {
+            if (seen.size() == 1) {
+                seen.push_back(field);
+                return end;
+            }
+            return StubSource::settle(field, settled);
+        }
+    };
+    const std::pair<Settlement, GenerationEnd> cases[] = {
+        {Settlement::Stop, GenerationEnd::Stopped},
+        {Settlement::Restart, GenerationEnd::Restart},
+    };
+    for (const auto& [end, expected] : cases) {
+        EndsAtSecond source;
+        source.end = end;
+        MemoryModules out;
+        GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+        EXPECT_EQ(
+            generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, out),
+            expected);
+        EXPECT_EQ(source.seen.size(), 2u);
+        // The first field is written, the second and the tails are not.
+        EXPECT_EQ(linesWith(out, Module::Formout3, " MOVE ").size(), 1u);
+        EXPECT_TRUE(linesWith(out, Module::Formout, "C02-01").empty());
+        EXPECT_TRUE(linesWith(out, Module::Formout1, "COMPARE-SUB-MAX").empty());
+        EXPECT_TRUE(linesWith(out, Module::Formout7, "       P-7000-ENTER-DATA-EXIT.").empty());
+    }
 }
 
 TEST(GenerationDriver, TextWithoutFieldsInScreenMode) {

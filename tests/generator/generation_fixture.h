@@ -41,12 +41,13 @@ struct StubSource : FieldSourceProvider {
     bool copylibNamed = false;
     std::vector<FormItem> seen;
 
-    FieldSource settle(const FormItem& field) override {
+    Settlement settle(const FormItem& field, FieldSource& source) override {
         const std::size_t n = seen.size();
         seen.push_back(field);
         const std::string name = n < names.size() ? names[n] : field.defaultName().str();
         const bool input = n < inputs.size() ? inputs[n] : true;
-        return prepareNames(name, preface, input, copylibNamed);
+        source = prepareNames(name, preface, input, copylibNamed);
+        return Settlement::Settled;
     }
 };
 
@@ -62,7 +63,7 @@ inline GenerationParameters noCopylibParameters(const std::string& file, const s
 inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParameters params,
                               FieldSourceProvider& source) {
     MemoryModules out;
-    generateModules(form.text(), mode, params, source, out);
+    EXPECT_EQ(generateModules(form.text(), mode, params, source, out), GenerationEnd::Complete);
     return out;
 }
 

@@ -28,7 +28,9 @@ constexpr Module allModules[] = {Module::Formout,  Module::Formout1, Module::For
 void generateInto(ModuleSink& sink) {
     testing::StubSource source;
     GenerationParameters params = testing::noCopylibParameters("CUST", "1");
-    generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, sink);
+    ASSERT_EQ(
+        generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, sink),
+        GenerationEnd::Complete);
 }
 
 TEST(ModuleFiles, WritesEveryModuleAnewWithoutTrailingSpaces) {

@@ -30,6 +30,10 @@ TEST(PrepareNames, SubscriptsAndCopylib) {
         // No closing parenthesis: the reference is the whole name.
         {"TOTAL-AMOUNT (IDX2", true, "TOTAL-AMOUNTIDX2", "TOTAL-AMOUNT (IDX2)~", '~',
          "PR-TOTAL-AMOUNTIDX2"},
+        // A ")" before the pair ends the reference, which then holds no "(": no subscript.
+        {"AMT) (I)", true, "AMT)~", "AMT)~", '~', "PR-AMT)~"},
+        {"AMT) (I)", false, "AMT)~", "AMT)~", ' ', "PR-AMT)~"},
+        {"X) Y (Z", true, "X)~", "X)~", '~', "PR-X)~"},
         // A "(" without a space before it is part of the name.
         {"AMT(I)", true, "AMT(I)", "AMT(I)", ' ', "PR-AMT(I)"},
         // The pair must start within the first 17 characters.

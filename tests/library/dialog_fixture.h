@@ -46,6 +46,11 @@ protected:
     }
 
     void store(const FormRecord& form) { ASSERT_EQ(forms.write(form).text(), "00"); }
+    // No form of that name on file, whether there was one or not.
+    void forget(std::string_view name) {
+        const FileStatus s = forms.remove(FormName(name));
+        ASSERT_TRUE(s.isOk() || s == FileStatus::notFound()) << forms.errorText();
+    }
     // The stored form of that name, or a record with a blank name when there is none.
     FormRecord stored(std::string_view name) {
         FormRecord form;

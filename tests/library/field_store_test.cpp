@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/form_store.h"
 #include "support/files.h"
+#include "support/other_connection.h"
 #include "support/temp_dir.h"
 
 namespace korvante {
@@ -97,7 +101,7 @@ TEST_F(FieldStoreTest, FirstLoadCreatesTheParameterRecords) {
     };
     for (const auto& c : cases) {
         GenerationParameters p;
-        loadParameters(store, FormName(c.form), p);
+        ASSERT_EQ(loadParameters(store, FormName(c.form), p), FileStatus::ok());
         const FormName name(c.form);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(raw(fieldKey(name, 0, k).str()), c.records[static_cast<std::size_t>(k)])
@@ -125,7 +129,7 @@ TEST_F(FieldStoreTest, LoadKeepsStoredRecordsAndCreatesOnlyMissingOnes) {
     ASSERT_EQ(store.write(FieldRecordText("PAY     0001PAYROLL.CBL.OLD  PR-     xyz")),
               FileStatus::ok());
     GenerationParameters p;
-    loadParameters(store, FormName("PAY"), p);
+    ASSERT_EQ(loadParameters(store, FormName("PAY"), p), FileStatus::ok());
 
     EXPECT_EQ(p.dataFileName.str(), "PAYFILE ");
     EXPECT_EQ(p.keyFieldCount.str(), "J");
@@ -142,7 +146,7 @@ TEST_F(FieldStoreTest, LoadKeepsStoredRecordsAndCreatesOnlyMissingOnes) {
 TEST_F(FieldStoreTest, StoredParametersLoadBackWithThePrefaceCutToEight) {
     const FormName form("CUST");
     GenerationParameters p;
-    loadParameters(store, form, p);
+    ASSERT_EQ(loadParameters(store, form, p), FileStatus::ok());
     p.dataFileName.assign("CUSTDATA");
     p.keyFieldCount.assign("2");
     p.recordName.assign("CUSTOMER-RECORD");
@@ -151,13 +155,13 @@ TEST_F(FieldStoreTest, StoredParametersLoadBackWithThePrefaceCutToEight) {
     p.copylibName.assign("CUSTLIB");
     p.fdInCopylib.assign("Y");
     p.keyName.assign("CUSTOMER-NUMBER");
-    storeParameters(store, form, p);
+    ASSERT_EQ(storeParameters(store, form, p), FileStatus::ok());
 
     FieldStore again;
     store.close();
     ASSERT_EQ(again.open(), FileStatus::ok());
     GenerationParameters back;
-    loadParameters(again, form, back);
+    ASSERT_EQ(loadParameters(again, form, back), FileStatus::ok());
 
     GenerationParameters expected = p;
     expected.workingPreface.assign("ABCDEFGH ");
@@ -173,15 +177,128 @@ TEST_F(FieldStoreTest, StoredParametersLoadBackWithThePrefaceCutToEight) {
 
 TEST_F(FieldStoreTest, FieldRecordIsCreatedOnceThenFound) {
     const FieldKey key = fieldKey(FormName("CUST"), 2, 3);
-    FieldSourceRecord made = findOrCreateField(store, key, Fixed<9>("CUST-"), Fixed<18>("C04-02"));
+    FieldSourceRecord made;
+    ASSERT_EQ(findOrCreateField(store, key, Fixed<9>("CUST-"), Fixed<18>("C04-02"), made),
+              FileStatus::ok());
     EXPECT_EQ(made, (FieldSourceRecord{Fixed<9>("CUST-"), Fixed<18>("C04-02"), Fixed<1>("Y")}));
     EXPECT_EQ(raw(key.str()), "CUST    0203CUST-    C04-02            Y");
 
     FieldSourceRecord answered{Fixed<9>("NEW-"), Fixed<18>("CUSTOMER-NAME"), Fixed<1>("N")};
-    rewriteField(store, key, answered);
-    EXPECT_EQ(findOrCreateField(store, key, Fixed<9>("CUST-"), Fixed<18>("C04-02")), answered);
+    ASSERT_EQ(rewriteField(store, key, answered), FileStatus::ok());
+    FieldSourceRecord found;
+    ASSERT_EQ(findOrCreateField(store, key, Fixed<9>("CUST-"), Fixed<18>("C04-02"), found),
+              FileStatus::ok());
+    EXPECT_EQ(found, answered);
     EXPECT_EQ(raw(key.str()), "CUST    0203NEW-     CUSTOMER-NAME     N");
 }
+
+// The record operations of the dialogs, each with what it is asked to do.
+using Operation = std::function<FileStatus(FieldStore&)>;
+
+const FormName cust("CUST");
+
+GenerationParameters answeredParameters() {
+    GenerationParameters p;
+    p.dataFileName.assign("NEWFILE");
+    p.recordName.assign("NEW-REC");
+    p.workingPreface.assign("NEW-");
+    p.sourceProgramName.assign("NEWPROG");
+    p.keyName.assign("NEW-KEY");
+    return p;
+}
+
+const Operation loading = [](FieldStore& s) {
+    GenerationParameters p;
+    return loadParameters(s, cust, p);
+};
+const Operation storing = [](FieldStore& s) {
+    return storeParameters(s, cust, answeredParameters());
+};
+const Operation findingTheField = [](FieldStore& s) {
+    FieldSourceRecord r;
+    return findOrCreateField(s, fieldKey(cust, 1, 1), Fixed<9>("CUST-"), Fixed<18>("C01-01"), r);
+};
+const Operation rewriting = [](FieldStore& s) {
+    return rewriteField(s, fieldKey(cust, 1, 1),
+                        FieldSourceRecord{Fixed<9>("NEW-"), Fixed<18>("NEW-NAME"), Fixed<1>("Y")});
+};
+
+// Records stored by an earlier generation with the user's answers.
+const std::vector<std::pair<std::string, std::string>> usersRecords = {
+    {"CUST    0000", "CUST    0000CUSTFILEK2CUST-RECORD       "},
+    {"CUST    0001", "CUST    0001CUSTUPD.CBL      CM-     abc"},
+    {"CUST    0002", "CUST    0002CUSTCPY CM-KEY             Y"},
+    {"CUST    0101", "CUST    0101CM-      CUSTOMER-NUMBER   Y"},
+};
+
+TEST_F(FieldStoreTest, RecordThatCannotBeReadIsReportedAndNeverReplaced) {
+    struct Case {
+        const char* what;
+        const char* damaged; // the key whose record is cut to 3 bytes
+        Operation operation;
+    };
+    const Case cases[] = {
+        {"load", "CUST    0001", loading},
+        {"load", "CUST    0002", loading},
+        {"store", "CUST    0001", storing},
+        {"find the field", "CUST    0101", findingTheField},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " with " + c.damaged + " damaged");
+        test_support::OtherConnection other("FIELDIN.DAT");
+        ASSERT_TRUE(other.ok());
+        for (const auto& [key, record] : usersRecords)
+            ASSERT_TRUE(other.plant(key, key == c.damaged ? "xyz" : record));
+
+        const FileStatus s = c.operation(store);
+        EXPECT_EQ(s, FileStatus::permanentError());
+        EXPECT_EQ(store.failureText(s),
+                  "FIELDIN.DAT: the library is damaged (a record of 3 bytes)");
+        for (const auto& [key, record] : usersRecords)
+            EXPECT_EQ(other.data(key), key == c.damaged ? "xyz" : record) << key;
+    }
+}
+
+struct LockCase {
+    const char* what;
+    Operation operation;
+    bool stored; // the user's records are on file before
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FieldStoreLockTest : public FieldStoreTest, public ::testing::WithParamInterface<LockCase> {};
+
+// Each write waits for the lock as long as the library's busy timeout, then fails.
+TEST_P(FieldStoreLockTest, WriteUnderAnotherProgramsLockFailsAndChangesNothing) {
+    const LockCase& c = GetParam();
+    test_support::OtherConnection other("FIELDIN.DAT");
+    ASSERT_TRUE(other.ok());
+    if (c.stored) {
+        for (const auto& [key, record] : usersRecords) ASSERT_TRUE(other.plant(key, record));
+    }
+    ASSERT_TRUE(other.holdWriteLock());
+
+    const FileStatus s = c.operation(store);
+    EXPECT_EQ(s, FileStatus::locked());
+    EXPECT_EQ(store.failureText(s).rfind("FIELDIN.DAT: the library is busy", 0), 0u)
+        << store.failureText(s);
+
+    ASSERT_TRUE(other.release());
+    for (const auto& [key, record] : usersRecords)
+        EXPECT_EQ(other.data(key), c.stored ? record : "missing") << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FieldStoreLockTest,
+                         ::testing::Values(LockCase{"LoadCreatingTheRecords", loading, false},
+                                           LockCase{"StoreTheAnswers", storing, true},
+                                           LockCase{"CreateTheFieldRecord", findingTheField, false},
+                                           LockCase{"RewriteTheFieldRecord", rewriting, true}),
+                         [](const ::testing::TestParamInfo<LockCase>& p) {
+                             return std::string(p.param.what);
+                         });
 
 } // namespace
 } // namespace korvante

@@ -134,7 +134,7 @@ TEST_F(FormCopyTest, F9AtTheNewNameGoesBackToTheOldName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        forms.remove(FormName("NEW"));
+        forget("NEW");
         MemoryBackend script;
         Terminal term(script);
         c.script(script);

@@ -84,7 +84,8 @@ TEST_F(FormImportTest, FileLinesBecomeFormLinesFrom3) {
         MemoryBackend script;
         Terminal term(script);
         writeFile("in.txt", c.bytes);
-        forms.remove(FormName("IMP"));
+        const FileStatus removed = forms.remove(FormName("IMP")); // the last case's form
+        ASSERT_TRUE(removed.isOk() || removed == FileStatus::notFound()) << forms.errorText();
         script.line("IMP").line("in.txt");
         formImport(term, forms, name);
         EXPECT_TRUE(script.scriptDone()) << c.what;
@@ -138,7 +139,7 @@ TEST_F(FormImportTest, Utf8TextIsReadAsCodePage437) {
         MemoryBackend script;
         Terminal term(script);
         writeFile("in.txt", c.bytes);
-        forms.remove(FormName("IMP"));
+        forget("IMP");
         script.line("IMP").line("in.txt");
         formImport(term, forms, name);
         EXPECT_TRUE(script.scriptDone());

@@ -321,6 +321,10 @@ void CursesBackend::render(const Screen& screen) {
     impl_->paint(false);
 }
 
+void CursesBackend::bell() {
+    if (!impl_->ended) beep();
+}
+
 Key CursesBackend::readKey() {
     if (closed_ || impl_->ended) return Key::of(Key::Type::Closed);
     auto stop = [this](int sig) {

@@ -79,7 +79,9 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
         putText(p.line, p.col, entry.value(), attr::normal);
         screen_.cursorLine = p.line;
         screen_.cursorCol = p.col + entry.cursor();
-        if (auto code = entry.handle(nextKey())) {
+        auto code = entry.handle(nextKey());
+        if (entry.refused()) backend_.bell();
+        if (code) {
             putText(p.line, p.col, entry.value(), attr::normal);
             item = padded(entry.result() + beyond, requested);
             lastKey_ = *code;

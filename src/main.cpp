@@ -34,7 +34,7 @@ int run() {
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
         print(stderr, "korvante: " + error + "\n");
-        return 1;
+        return 2;
     }
     korvante::Terminal terminal(*backend);
     std::string message;

@@ -308,10 +308,17 @@ std::unique_ptr<CursesBackend> CursesBackend::open(std::string& error) {
     if (!impl->installHandlers(error)) return nullptr;
     std::setlocale(LC_ALL, "");
     impl->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* term = std::getenv("TERM");
+    const std::string type = term ? term : "";
     impl->screen = newterm(nullptr, stdout, stdin);
     if (!impl->screen) {
-        const char* term = std::getenv("TERM");
-        error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+        error = "unknown terminal type '" + type + "'";
+        return nullptr;
+    }
+    // A type that cannot move the cursor (dumb, a printer) would run blind.
+    const char* cup = tigetstr("cup");
+    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+        error = "cannot use the terminal type '" + type + "': it has no cursor addressing";
         return nullptr;
     }
     raw();

@@ -18,6 +18,7 @@
 
 #include <ncursesw/curses.h>
 
+#include "core/stop_request.h"
 #include "terminal/cp437.h"
 #include "terminal/key_decoder.h"
 
@@ -32,6 +33,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onSignal(int sig) {
     int saved = errno;
+    if (sig != SIGWINCH) requestStop();
     int fd = signalPipeWrite.load();
     if (fd >= 0) {
         auto byte = static_cast<unsigned char>(sig);

@@ -105,6 +105,8 @@ chtype lineDrawing(unsigned char byte) {
     }
 }
 
+bool usableTerminalType(const std::string& type, std::string& error);
+
 } // namespace
 
 // Also the source of typed characters: keypad translation is off, so every escape sequence
@@ -312,15 +314,10 @@ std::unique_ptr<CursesBackend> CursesBackend::open(std::string& error) {
     impl->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* term = std::getenv("TERM");
     const std::string type = term ? term : "";
+    if (!usableTerminalType(type, error)) return nullptr;
     impl->screen = newterm(nullptr, stdout, stdin);
     if (!impl->screen) {
-        error = "unknown terminal type '" + type + "'";
-        return nullptr;
-    }
-    // A type that cannot move the cursor (dumb, a printer) would run blind.
-    const char* cup = tigetstr("cup");
-    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-        error = "cannot use the terminal type '" + type + "': it has no cursor addressing";
+        error = "cannot use the terminal type '" + type + "'";
         return nullptr;
     }
     raw();
@@ -370,4 +367,32 @@ Key CursesBackend::readKey() {
     }
 }
 
+} // namespace korvante
+
+// The terminfo interface defines a macro for every capability (bell, lines, ...), so it comes
+// last, for this one function.
+#include <ncursesw/term.h>
+
+namespace korvante {
+namespace {
+
+// Looks the terminal type up on its own before curses starts: a failed newterm() leaves memory
+// behind, and a type that cannot move the cursor (dumb, a printer) would run blind.
+bool usableTerminalType(const std::string& type, std::string& error) {
+    int lookup = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        error = "unknown terminal type '" + type + "'";
+        return false;
+    }
+    const char* cup = tigetstr("cup");
+    const bool addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!addressing) {
+        error = "cannot use the terminal type '" + type + "': it has no cursor addressing";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 } // namespace korvante

@@ -1,9 +1,12 @@
 // Arguments, terminal set-up and restore, and the run of the application. The terminal is
 // given back in its normal state on every way out before anything is printed.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -32,34 +35,53 @@ void print(std::FILE* to, std::string_view text) {
     std::fflush(to);
 }
 
-int run() {
+struct RunEnd {
+    int status = 0;
+    int signal = 0; // the signal that ended the run, or 0
+};
+
+// The run ends before anything is printed, with the terminal restored and the library closed.
+RunEnd run() {
     std::string error;
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
         print(stderr, "korvante: " + error + "\n");
-        return 1;
+        return {2, 0};
     }
     korvante::Terminal terminal(*backend);
     std::string message;
-    int status = 0;
+    RunEnd end;
     try {
         korvante::Outcome outcome = korvante::runApplication(terminal);
         message = outcome.message;
-        status = outcome.exitStatus;
+        end.status = outcome.exitStatus;
     } catch (const korvante::TerminalClosed&) {
         if (int sig = backend->stopSignal()) {
-            status = 128 + sig;
+            end = {128 + sig, sig};
         } else {
             message = "korvante: the input has ended";
-            status = 1;
+            end.status = 1;
         }
     } catch (const std::exception& e) {
         message = std::string("korvante: ") + e.what();
-        status = 1;
+        end.status = 1;
     }
     backend->restore();
     if (!message.empty()) print(stderr, message + "\n");
-    return status;
+    return end;
+}
+
+// Ends the process by the signal itself, so that its parent (a shell, a script) sees that it
+// was stopped, not that it failed.
+[[noreturn]] void endBySignal(int sig, int fallbackStatus) {
+    std::fflush(nullptr);
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(sig);
+    std::_Exit(fallbackStatus); // only if the signal could not end the process
 }
 
 } // namespace
@@ -82,5 +104,7 @@ int main(int argc, char** argv) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
-    return run();
+    const RunEnd end = run(); // the back-end is gone: the signal handlers are the old ones
+    if (end.signal != 0) endBySignal(end.signal, end.status);
+    return end.status;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvante {
 
@@ -62,8 +64,10 @@ Utf8 decodeUtf8(std::string_view bytes, std::size_t& length, char32_t& codePoint
     return Utf8::Valid;
 }
 
+// Only regular files: a pipe or a device could hold the program in its open or its reads,
+// beyond the reach of its keys and signals.
 bool readable(const struct stat& st) {
-    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
+    return S_ISREG(st.st_mode);
 }
 
 std::string openFailure(int error) {
@@ -88,15 +92,22 @@ LineReader::~LineReader() {
 
 std::string LineReader::open(const std::string& path, int recordLength) {
     close();
-    // Look before opening: opening a device may block or act on it.
+    // Look before opening: opening a device may block or act on it. The open is
+    // non-blocking too, in case a pipe took the name since; what it opened is looked at again.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return openFailure(errno);
     if (!readable(st)) return "37";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return openFailure(errno);
-    if (::fstat(fileno(f), &st) != 0 || !readable(st)) {
-        std::fclose(f);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return openFailure(errno);
+    if (::fstat(fd, &st) != 0 || !readable(st)) {
+        ::close(fd);
         return "37";
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return openFailure(error);
     }
     file_ = f;
     recordLength_ = recordLength > 0 ? static_cast<std::size_t>(recordLength) : 1;

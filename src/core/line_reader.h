@@ -31,8 +31,9 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, no
-    // read permission); "30" other failures. Regular files and FIFOs are read.
+    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, a
+    // pipe, no read permission); "30" other failures. Only regular files are read, so that
+    // neither the open nor a read ever waits on another program.
     [[nodiscard]] std::string open(const std::string& path, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").

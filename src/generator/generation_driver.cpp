@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
+#include "core/output_file.h"
 #include "generator/accept_writer.h"
 #include "generator/compare_tables_writer.h"
 #include "generator/display_writer.h"
@@ -103,10 +105,11 @@ struct ModuleFiles::Impl {
     File files[moduleCount];
     std::vector<std::string> failures;
 
-    void fail(File& f, const char* what, int error) {
+    void fail(File& f, const char* what, int error) { fail(f, what, std::strerror(error)); }
+    void fail(File& f, const char* what, const std::string& reason) {
         if (f.failed) return;
         f.failed = true;
-        failures.push_back(f.name + ": " + what + ": " + std::strerror(error));
+        failures.push_back(f.name + ": " + what + ": " + reason);
     }
 };
 
@@ -115,8 +118,16 @@ ModuleFiles::ModuleFiles(std::string directory) : impl_(new Impl) {
         auto& f = impl_->files[i];
         f.name = std::string(moduleFileName(static_cast<Module>(i)));
         const std::string path = directory + "/" + f.name;
-        f.stream = std::fopen(path.c_str(), "w");
-        if (!f.stream) impl_->fail(f, "cannot create", errno);
+        const OutputFile out = openOutputFile(path, false);
+        if (out.fd < 0) {
+            impl_->fail(f, "cannot create", out.reason);
+            continue;
+        }
+        f.stream = ::fdopen(out.fd, "w");
+        if (!f.stream) {
+            impl_->fail(f, "cannot create", errno);
+            ::close(out.fd);
+        }
     }
 }
 

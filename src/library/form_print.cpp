@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+
+#include "core/output_file.h"
 
 namespace korvante {
 
@@ -15,8 +18,14 @@ constexpr char carriageReturn = '\r';
 
 // Appends the job to the printer file; returns what went wrong, or "" when it is printed.
 std::string appendJob(const std::string& printerPath, const std::string& job) {
-    std::FILE* f = std::fopen(printerPath.c_str(), "ab");
-    if (f == nullptr) return "Not printed: " + printerPath + ": " + std::strerror(errno);
+    const OutputFile out = openOutputFile(printerPath, true);
+    if (out.fd < 0) return "Not printed: " + printerPath + ": " + out.reason;
+    std::FILE* f = ::fdopen(out.fd, "ab");
+    if (f == nullptr) {
+        const int error = errno;
+        ::close(out.fd);
+        return "Not printed: " + printerPath + ": " + std::strerror(error);
+    }
     errno = 0;
     bool written = std::fwrite(job.data(), 1, job.size(), f) == job.size();
     if (written) written = std::fflush(f) == 0;

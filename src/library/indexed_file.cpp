@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#include "core/stop_request.h"
 
 namespace korvante {
 
@@ -22,7 +26,16 @@ constexpr const char* tableSql =
     "CREATE TABLE records (key BLOB PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
 
 constexpr int busyTimeoutMs = 3000;
+constexpr int busyStepMs = 10;
 constexpr std::size_t headerSize = 100;
+
+// Another program holds the lock: wait for it in short steps, up to the busy timeout, and give
+// up at once when the program has been asked to stop, so that a signal ends the run here too.
+int waitWhileBusy(void*, int tries) {
+    if (stopRequested() || tries * busyStepMs >= busyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(busyStepMs));
+    return 1;
+}
 
 // The user_version of a library: its key and record sizes, so a file of one kind is not
 // opened as the other.
@@ -135,7 +148,7 @@ FileStatus IndexedFile::connect(int flags) {
         return s;
     }
     sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_handler(db_, waitWhileBusy, nullptr);
     return FileStatus::ok();
 }
 

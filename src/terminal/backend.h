@@ -14,6 +14,8 @@ public:
     // Wait for the next key. Returns Key::Type::Closed at the end of input or when the
     // program has been asked to stop; every later call returns Closed again.
     virtual Key readKey() = 0;
+    // Sound the bell: a typed key was refused.
+    virtual void bell() = 0;
 };
 
 } // namespace korvante

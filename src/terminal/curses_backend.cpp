@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -17,8 +18,9 @@
 
 #include <ncursesw/curses.h>
 
+#include "core/stop_request.h"
 #include "terminal/cp437.h"
-#include "terminal/typed_key.h"
+#include "terminal/key_decoder.h"
 
 namespace korvante {
 
@@ -31,6 +33,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onSignal(int sig) {
     int saved = errno;
+    if (sig != SIGWINCH) requestStop();
     int fd = signalPipeWrite.load();
     if (fd >= 0) {
         auto byte = static_cast<unsigned char>(sig);
@@ -50,41 +53,6 @@ constexpr std::string_view tooSmallLines[] = {"Please enlarge the window", "to a
 // PC colour order (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
 constexpr std::array<short, 8> pcColours = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-Key functionKeyOf(wint_t code) {
-    using T = Key::Type;
-    switch (code) {
-    case KEY_ENTER:
-        return Key::of(T::Enter);
-    case KEY_BACKSPACE:
-        return Key::of(T::Backspace);
-    case KEY_DC:
-        return Key::of(T::Delete);
-    case KEY_IC:
-        return Key::of(T::Insert);
-    case KEY_LEFT:
-        return Key::of(T::Left);
-    case KEY_RIGHT:
-        return Key::of(T::Right);
-    case KEY_UP:
-        return Key::of(T::Up);
-    case KEY_DOWN:
-        return Key::of(T::Down);
-    case KEY_HOME:
-    case KEY_FIND:
-    case KEY_A1:
-        return Key::of(T::Home);
-    case KEY_END:
-    case KEY_SELECT:
-    case KEY_C1:
-        return Key::of(T::End);
-    default:
-        break;
-    }
-    if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(12)))
-        return Key::function(static_cast<int>(code - static_cast<wint_t>(KEY_F0)));
-    return Key::of(T::Other);
-}
 
 // The curses line-drawing character (or ASCII stand-in) for a byte, in a locale that cannot
 // show the glyphs.
@@ -137,9 +105,13 @@ chtype lineDrawing(unsigned char byte) {
     }
 }
 
+bool usableTerminalType(const std::string& type, std::string& error);
+
 } // namespace
 
-struct CursesBackend::Impl {
+// Also the source of typed characters: keypad translation is off, so every escape sequence
+// reaches the key decoder, whatever the terminal type says.
+struct CursesBackend::Impl : CharSource {
     SCREEN* screen = nullptr;
     int pipeRead = -1;
     int pipeWrite = -1;
@@ -156,8 +128,9 @@ struct CursesBackend::Impl {
     bool tooSmall = false;
     int emptyReads = 0;
     bool hungUp = false;
+    int stopSignal = 0; // the signal that stopped the input, 0 for its end
 
-    ~Impl() {
+    ~Impl() override {
         end();
         if (screen) delscreen(screen);
         signalPipeWrite.store(-1);
@@ -273,6 +246,61 @@ struct CursesBackend::Impl {
         if (read(pipeRead, &byte, 1) == 1) return byte;
         return 0;
     }
+
+    Got stop(int sig) {
+        stopSignal = sig;
+        return Got::Stopped;
+    }
+
+    // The next character, while signals and resizes are handled; Ctrl-C (raw mode lets it
+    // through as a character) stops the input like SIGINT.
+    Got next(char32_t& c, int timeoutMs) override {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            while (int sig = pendingSignal()) {
+                if (sig != SIGWINCH) return stop(sig);
+                resized();
+            }
+            wint_t ch = 0;
+            const int r = wget_wch(stdscr, &ch);
+            if (r == OK) {
+                emptyReads = 0;
+                if (ch == 0x03) return stop(SIGINT);
+                c = static_cast<char32_t>(ch);
+                return Got::Char;
+            }
+            if (r == KEY_CODE_YES) {
+                emptyReads = 0;
+                if (ch == KEY_RESIZE) paint(true);
+                continue; // with keypad translation off no other codes come
+            }
+            if (hungUp) return stop(0); // everything buffered has been read
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0) return Got::TimedOut;
+                wait = static_cast<int>(left.count());
+            }
+            std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {pipeRead, POLLIN, 0}}};
+            const int ready = poll(fds.data(), fds.size(), wait);
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                return stop(0);
+            }
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                hungUp = true;
+                continue;
+            }
+            if (fds[0].revents & POLLIN) {
+                int pending = 0;
+                if (ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0 &&
+                    ++emptyReads >= emptyReadsAtEnd)
+                    return stop(0);
+            }
+        }
+    }
 };
 
 std::unique_ptr<CursesBackend> CursesBackend::open(std::string& error) {
@@ -284,18 +312,19 @@ std::unique_ptr<CursesBackend> CursesBackend::open(std::string& error) {
     if (!impl->installHandlers(error)) return nullptr;
     std::setlocale(LC_ALL, "");
     impl->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* term = std::getenv("TERM");
+    const std::string type = term ? term : "";
+    if (!usableTerminalType(type, error)) return nullptr;
     impl->screen = newterm(nullptr, stdout, stdin);
     if (!impl->screen) {
-        const char* term = std::getenv("TERM");
-        error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+        error = "cannot use the terminal type '" + type + "'";
         return nullptr;
     }
-    set_escdelay(25);
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     curs_set(1);
@@ -321,51 +350,49 @@ void CursesBackend::render(const Screen& screen) {
     impl_->paint(false);
 }
 
+void CursesBackend::bell() {
+    if (!impl_->ended) beep();
+}
+
 Key CursesBackend::readKey() {
     if (closed_ || impl_->ended) return Key::of(Key::Type::Closed);
-    auto stop = [this](int sig) {
-        closed_ = true;
-        stopSignal_ = sig;
-        return Key::of(Key::Type::Closed);
-    };
     for (;;) {
-        while (int sig = impl_->pendingSignal()) {
-            if (sig == SIGWINCH)
-                impl_->resized();
-            else
-                return stop(sig);
+        const Key key = decodeNextKey(*impl_);
+        if (key.type == Key::Type::Closed) {
+            closed_ = true;
+            stopSignal_ = impl_->stopSignal;
+            return key;
         }
-        wint_t ch = 0;
-        int r = wget_wch(stdscr, &ch);
-        if (r == OK || r == KEY_CODE_YES) {
-            impl_->emptyReads = 0;
-            if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
-                impl_->paint(true);
-                continue;
-            }
-            if (r == OK && ch == 0x03) return stop(SIGINT);
-            if (impl_->tooSmall) continue; // the program waits for a larger window
-            if (r == KEY_CODE_YES) return functionKeyOf(ch);
-            if (auto key = keyForCharacter(static_cast<char32_t>(ch))) return *key;
-            continue;
-        }
-        if (impl_->hungUp) return stop(0); // everything buffered has been read
-        std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {impl_->pipeRead, POLLIN, 0}}};
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            return stop(0);
-        }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            impl_->hungUp = true;
-            continue;
-        }
-        if (fds[0].revents & POLLIN) {
-            int pending = 0;
-            if (ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0 &&
-                ++impl_->emptyReads >= emptyReadsAtEnd)
-                return stop(0);
-        }
+        if (!impl_->tooSmall) return key; // while the window is too small the program waits
     }
 }
 
+} // namespace korvante
+
+// The terminfo interface defines a macro for every capability (bell, lines, ...), so it comes
+// last, for this one function.
+#include <ncursesw/term.h>
+
+namespace korvante {
+namespace {
+
+// Looks the terminal type up on its own before curses starts: a failed newterm() leaves memory
+// behind, and a type that cannot move the cursor (dumb, a printer) would run blind.
+bool usableTerminalType(const std::string& type, std::string& error) {
+    int lookup = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        error = "unknown terminal type '" + type + "'";
+        return false;
+    }
+    const char* cup = tigetstr("cup");
+    const bool addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+    if (!addressing) {
+        error = "cannot use the terminal type '" + type + "': it has no cursor addressing";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 } // namespace korvante

@@ -22,6 +22,7 @@ public:
 
     void render(const Screen& screen) override;
     Key readKey() override;
+    void bell() override;
 
     // Ends curses and gives the terminal back in its normal state; done once, later calls do
     // nothing. The destructor calls it too.

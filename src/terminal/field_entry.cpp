@@ -17,6 +17,7 @@ FieldEntry::FieldEntry(std::string initial, int length, EntryStyle style, EntryO
 
 std::optional<KeyCode> FieldEntry::handle(const Key& key) {
     using T = Key::Type;
+    refused_ = false;
     switch (key.type) {
     case T::Enter:
         return KeyCode::Enter;
@@ -35,29 +36,37 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         type(key.ch);
         return std::nullopt;
     case T::Left:
+        pastEnd_ = false;
         if (cursor_ > 0) --cursor_;
         return std::nullopt;
     case T::Right:
         if (cursor_ < length_ - 1) ++cursor_;
         return std::nullopt;
     case T::Home:
+        pastEnd_ = false;
         cursor_ = 0;
         return std::nullopt;
     case T::End: {
-        // After the last non-space character, but inside the field.
+        // After the last non-space character; in a full field that is past its last cell.
         auto last = value_.find_last_not_of(' ');
         int at = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+        pastEnd_ = at >= length_ && length_ > 1;
         cursor_ = at < length_ ? at : (length_ > 0 ? length_ - 1 : 0);
         return std::nullopt;
     }
     case T::Backspace:
-        if (cursor_ > 0) {
+        if (pastEnd_) {
+            // The character before the cursor is the last one.
+            pastEnd_ = false;
+            value_.back() = ' ';
+        } else if (cursor_ > 0) {
             --cursor_;
             value_.erase(static_cast<std::size_t>(cursor_), 1);
             value_.push_back(' ');
         }
         return std::nullopt;
     case T::Delete:
+        pastEnd_ = false;
         if (cursor_ < length_) {
             value_.erase(static_cast<std::size_t>(cursor_), 1);
             value_.push_back(' ');
@@ -80,6 +89,10 @@ void FieldEntry::type(unsigned char c) {
     if (style_ == EntryStyle::Digit && (c < '0' || c > '9')) return;
     if ((style_ == EntryStyle::Answer || style_ == EntryStyle::Confirm) && c >= 'a' && c <= 'z')
         c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (pastEnd_) {
+        refused_ = true;
+        return;
+    }
     auto at = static_cast<std::size_t>(cursor_);
     if (insert_) {
         value_.insert(at, 1, static_cast<char>(c));
@@ -87,7 +100,10 @@ void FieldEntry::type(unsigned char c) {
     } else {
         value_[at] = static_cast<char>(c);
     }
-    if (cursor_ < length_ - 1) ++cursor_;
+    if (cursor_ < length_ - 1)
+        ++cursor_;
+    else if (length_ > 1)
+        pastEnd_ = true; // a one-character field is retyped by typing over it
 }
 
 std::string FieldEntry::result() const {

@@ -34,6 +34,9 @@ public:
 
     // Apply one key. Returns the KeyCode when the key ends the entry.
     std::optional<KeyCode> handle(const Key& key);
+    // Whether the last key was a character refused because the cursor is past the last cell
+    // (the terminal rings the bell).
+    bool refused() const { return refused_; }
 
     // The field as shown: exactly length characters.
     const std::string& value() const { return value_; }
@@ -49,8 +52,13 @@ private:
     int length_;
     EntryStyle style_;
     EntryOptions options_;
-    int cursor_ = 0;
+    int cursor_ = 0; // the cell shown with the cursor
+    // The last cell of a field longer than one character has been typed (or End went past
+    // it): the cursor stands after the field, shown on its last cell, and characters are
+    // refused until it moves back.
+    bool pastEnd_ = false;
     bool insert_ = false;
+    bool refused_ = false;
 };
 
 } // namespace korvante

@@ -23,6 +23,7 @@ public:
 
     void render(const Screen& screen) override { shown_ = screen; }
     Key readKey() override;
+    void bell() override { ++bells_; }
 
     // The screen as the user saw it when key i of the script was read (i from 0), and the
     // screen at the end of the input (after the last key was handled).
@@ -30,11 +31,13 @@ public:
     const Screen& shown() const { return shown_; }
     std::size_t keysRead() const { return next_; }
     bool scriptDone() const { return next_ >= keys_.size(); }
+    int bells() const { return bells_; }
 
 private:
     std::vector<Key> keys_;
     std::vector<Screen> snapshots_;
     std::size_t next_ = 0;
+    int bells_ = 0;
     Screen shown_;
 };
 

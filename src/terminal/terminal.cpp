@@ -89,7 +89,9 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
             options.marker->toggle(*this);
             continue;
         }
-        if (auto code = entry.handle(key)) {
+        auto code = entry.handle(key);
+        if (entry.refused()) backend_.bell();
+        if (code) {
             putText(p.line, p.col, entry.value(), attr::normal);
             item = padded(entry.result() + beyond, requested);
             lastKey_ = *code;

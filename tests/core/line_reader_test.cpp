@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -192,14 +194,32 @@ TEST_F(LineReaderTest, ReadsOnlyWhatIsAskedFor) {
     EXPECT_EQ(records(decoding, 21), huge);
 }
 
-TEST_F(LineReaderTest, ReadsFromAFifo) {
-    std::string fifo = (dir_ / "pipe").string();
+// A pipe could keep the program waiting beyond the reach of its keys: it is refused at once,
+// whether a program writes into it or not.
+TEST_F(LineReaderTest, PipesAreRefusedWithoutWaiting) {
+    const std::string fifo = (dir_ / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "one\ntwo"; });
-    LineReader reader;
-    ASSERT_EQ(reader.open(fifo, 5), "00");
-    EXPECT_EQ(records(reader), (std::vector<std::string>{"one  ", "two  "}));
-    writer.join();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "one\n", 4), 4);
+    for (const std::string& path : {fifo, "/proc/self/fd/" + std::to_string(fds[0])}) {
+        auto opened = std::async(std::launch::async, [&] {
+            LineReader reader;
+            std::string status = reader.open(path, 5);
+            std::string r;
+            return std::pair{status, reader.next(r)};
+        });
+        if (opened.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            // Free the blocked open so that the test can end.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            int writer = ::open(fifo.c_str(), O_WRONLY);
+            ::close(writer);
+            ADD_FAILURE() << path << ": the open waited";
+        }
+        EXPECT_EQ(opened.get(), std::pair(std::string("37"), false)) << path;
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(LineReaderTest, FilesThatCannotBeRead) {

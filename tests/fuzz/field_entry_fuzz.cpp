@@ -1,6 +1,9 @@
 // Any key sequence into one entry field of any style and length: the value keeps its length,
-// the cursor stays inside, the style's character rules hold, and only the ending keys end it.
+// the cursor stays inside, the style's character rules hold, only the ending keys end it, and
+// once the last cell of a field longer than one character has been typed, characters are
+// refused until the cursor moves back.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -119,17 +122,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<char> allowed(opened.begin(), opened.end());
     allowed.insert(' ');
     const bool capitals = style == EntryStyle::Answer || style == EntryStyle::Confirm;
+    // The cursor stands after the last cell: it was typed, or End went past a full field.
+    bool pastEnd = false;
 
     while (in.more()) {
         const Key key = keyFrom(in);
         const std::string before = entry.value();
         const int cursorBefore = entry.cursor();
         const bool insertBefore = entry.insertMode();
+        unsigned char typed = 0; // the character the field takes, or 0
         if (key.type == T::Char) {
             unsigned char c = key.ch;
             if (capitals && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-            if (printable(c) && (style != EntryStyle::Digit || (c >= '0' && c <= '9')))
-                allowed.insert(static_cast<char>(c));
+            if (length > 0 && printable(c) &&
+                (style != EntryStyle::Digit || (c >= '0' && c <= '9')))
+                typed = c;
+            if (typed != 0 && !pastEnd) allowed.insert(static_cast<char>(c));
         }
 
         const std::optional<KeyCode> ended = entry.handle(key);
@@ -152,6 +160,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!edits) FUZZ_CHECK(entry.value() == before, d() + ": changed by a key that only moves");
         if (!edits && !moves) FUZZ_CHECK(entry.cursor() == cursorBefore, d() + ": cursor moved");
         if (key.type == T::Home) FUZZ_CHECK(entry.cursor() == 0, d());
+
+        if (key.type == T::Char) {
+            const bool refused = typed != 0 && pastEnd;
+            FUZZ_CHECK(entry.refused() == refused, d() + ": refusal");
+            if (typed == 0 || refused) {
+                FUZZ_CHECK(entry.value() == before && entry.cursor() == cursorBefore,
+                           d() + ": a character not taken changed the field");
+            } else {
+                const auto at = static_cast<std::size_t>(cursorBefore);
+                FUZZ_CHECK(entry.value()[at] == static_cast<char>(typed),
+                           d() + ": not stored at the cursor");
+                FUZZ_CHECK(entry.cursor() == std::min(cursorBefore + 1, length - 1),
+                           d() + ": cursor after a typed character");
+                pastEnd = length > 1 && cursorBefore == length - 1;
+            }
+        } else {
+            FUZZ_CHECK(!entry.refused(), d() + ": refusal of a key that types nothing");
+            if (key.type == T::Left || key.type == T::Home || key.type == T::Backspace ||
+                key.type == T::Delete)
+                pastEnd = false;
+            if (key.type == T::End) pastEnd = length > 1 && entry.value().back() != ' ';
+        }
+        if (pastEnd) FUZZ_CHECK(entry.cursor() == length - 1, d() + ": past the end");
         if (key.type == T::Delete || (key.type == T::Backspace && entry.value() != before))
             FUZZ_CHECK(width == 0 || entry.value().back() == ' ', d() + ": nothing moved left");
 

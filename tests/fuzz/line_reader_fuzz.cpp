@@ -1,18 +1,12 @@
 // Any byte stream through the line-sequential reader: records of exactly the record length,
-// cut where the line rules say, and no byte read before a record needs it.
-
-#include <unistd.h>
+// cut where the line rules say.
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/line_reader.h"
@@ -77,48 +71,6 @@ void checkFile(const std::string& path, std::string_view stream, int length, std
     FUZZ_CHECK(!reader.readFailed(), "read error on a regular file");
 }
 
-// A pipe holding the whole stream with its writer still open: every record but the last
-// can be delivered from what is there, so reading them must never wait for more.
-void checkOnDemand(std::string_view stream, int length, const std::vector<std::string>& expected) {
-    if (expected.size() < 2) return;
-    int fds[2];
-    if (::pipe(fds) != 0) std::abort();
-    if (::write(fds[1], stream.data(), stream.size()) != static_cast<ssize_t>(stream.size()))
-        std::abort();
-
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    bool waited = false;
-    std::thread watchdog([&] {
-        std::unique_lock lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) {
-            waited = true;
-            ::close(fds[1]); // lets the blocked read see the end
-            fds[1] = -1;
-        }
-    });
-
-    LineReader reader;
-    const std::string status = reader.open("/proc/self/fd/" + std::to_string(fds[0]), length);
-    std::string record;
-    std::size_t n = 0;
-    if (status == "00")
-        while (n + 1 < expected.size() && reader.next(record)) ++n;
-    reader.close();
-    {
-        std::lock_guard lock(m);
-        done = true;
-    }
-    cv.notify_one();
-    watchdog.join();
-    if (fds[1] >= 0) ::close(fds[1]);
-    ::close(fds[0]);
-    FUZZ_CHECK(status == "00", "pipe open status " + status);
-    FUZZ_CHECK(!waited, "waited for input no record needed; stream \"" + shown(stream) + "\"");
-    FUZZ_CHECK(n + 1 == expected.size(), "stream \"" + shown(stream) + "\"");
-}
-
 } // namespace
 } // namespace korvante::fuzz
 
@@ -127,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string path = scratchDirectory() + "/input.txt";
     if (size < 2) return 0;
     // Byte 1: the record length (the two used, or a short one that makes cuts frequent);
-    // byte 2: how many records to ask for (255: all). The rest is the stream, kept below the
-    // capacity of a pipe.
+    // byte 2: how many records to ask for (255: all). The rest is the stream, at most 32 KiB.
     static constexpr int lengths[] = {132, 80, 1, 2, 7, 8, 9, 17};
     const int length = lengths[data[0] % 8];
     const std::size_t limit = data[1] == 255 ? SIZE_MAX : data[1];
@@ -137,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = expectedRecords(stream, static_cast<std::size_t>(length));
     writeFile(path, stream);
     checkFile(path, stream, length, limit, expected);
-    checkOnDemand(stream, length, expected);
     return 0;
 }

@@ -1,11 +1,10 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dialog_fixture.h"
@@ -267,29 +266,22 @@ TEST_F(FormImportTest, DirectoryOrDeviceAsFileNameIsAnOpenError) {
     EXPECT_EQ(formCount(), 0);
 }
 
-// An endless writer on a pipe: the import takes its 21 lines and closes, so the writer is
-// stopped by the broken pipe long before its limit.
-TEST_F(FormImportTest, PipeIsReadNoFurtherThan21Lines) {
+// A pipe without a writer would hold the program in its open: it is refused like a device,
+// at once, and nothing is stored.
+TEST_F(FormImportTest, PipeIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
-    signal(SIGPIPE, SIG_IGN);
-    constexpr long limit = 64L * 1024 * 1024;
-    long written = 0;
-    std::thread writer([&] {
-        int fd = ::open("pipe", O_WRONLY);
-        if (fd < 0) return;
-        const std::string chunk = numberedLines(1000, "\n");
-        while (written < limit) {
-            ssize_t n = ::write(fd, chunk.data(), chunk.size());
-            if (n <= 0) break;
-            written += n;
-        }
-        ::close(fd);
+    auto imported = std::async(std::launch::async, [&] {
+        keys.line("IMP").line("pipe").esc();
+        run();
     });
-    keys.line("IMP").line("pipe");
-    run();
-    writer.join();
-    EXPECT_LT(written, limit);
-    EXPECT_EQ(stored("IMP"), formWith("IMP", numberedForm(1, 21)));
+    if (imported.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        ::close(::open("pipe", O_WRONLY)); // frees the blocked open so that the test can end
+        FAIL() << "the import waited for a writer";
+    }
+    imported.get();
+    const std::string line = keys.atKey(keys.keysRead() - 1).line(20);
+    EXPECT_EQ(line, errorLine("pipe", "37"));
+    EXPECT_EQ(formCount(), 0);
 }
 
 // A file that opens but fails when read (this process's own memory, read from address 0).

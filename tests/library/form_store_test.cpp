@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/stop_request.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -236,6 +239,28 @@ TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(store.rewrite(form("CUST", "after")), FileStatus::ok());
+}
+
+// A signal sets the stop request: the wait for another program's lock gives up at once, so
+// that the run ends without sitting out the busy timeout. In a child process, as the request
+// is never taken back.
+TEST_F(FormStoreTest, StopRequestEndsTheWaitForALock) {
+    makeLibrary();
+    ASSERT_EQ(store.write(form("CUST", "before")), FileStatus::ok());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("FORMIN.DAT", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EXIT(
+        {
+            requestStop();
+            const auto start = std::chrono::steady_clock::now();
+            const bool busy = store.rewrite(form("CUST", "after")).text() == "91";
+            const auto waited = std::chrono::steady_clock::now() - start;
+            std::exit(busy && waited < std::chrono::milliseconds(500) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 } // namespace

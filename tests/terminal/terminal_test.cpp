@@ -183,6 +183,19 @@ TEST(TerminalAccept, FixedItemAndFieldShownAfterTheEntry) {
     EXPECT_EQ(t.screen().line(1).substr(54, 6), "XY    ");
 }
 
+// Each character typed after the last cell is refused with a bell; the name keeps its first
+// characters.
+TEST(TerminalAccept, CharactersPastTheLastCellRingTheBell) {
+    MemoryBackend backend;
+    backend.line("CUSTOMER");
+    Terminal t(backend);
+    Fixed<6> name;
+    EXPECT_EQ(t.accept({12, 32}, name, EntryStyle::Name), KeyCode::Enter);
+    EXPECT_EQ(name.str(), "CUSTOM");
+    EXPECT_EQ(backend.bells(), 2);
+    EXPECT_EQ(t.screen().cursorCol, 37);
+}
+
 TEST(TerminalAccept, EndOfInputThrowsAndStaysClosed) {
     MemoryBackend backend;
     Terminal t(backend);

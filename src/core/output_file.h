@@ -1,0 +1,18 @@
+#pragma once
+// Opening a file for writing without ever waiting in the open or in a write: a pipe (which
+// would wait for a program to read it) is refused, and a device is written without waiting.
+
+#include <string>
+
+namespace korvante {
+
+struct OutputFile {
+    int fd = -1;        // the open descriptor, or -1
+    std::string reason; // why it could not be opened, when fd is -1
+};
+
+// Opens path for writing, created with mode 0666 less the umask if it does not exist;
+// emptied first, or written at its end when `append`.
+OutputFile openOutputFile(const std::string& path, bool append);
+
+} // namespace korvante

@@ -35,6 +35,23 @@ std::uint32_t bigEndian32(const unsigned char* p) {
            std::uint32_t{p[3]};
 }
 
+// The log file starts with a header naming the page size and holds at least one page.
+bool logMayHoldPages(const std::string& logPath, std::uint64_t pageSize) {
+    constexpr std::size_t logHeaderSize = 32;
+    constexpr std::size_t frameHeaderSize = 24;
+    std::FILE* f = std::fopen(logPath.c_str(), "rb");
+    if (f == nullptr) return false;
+    unsigned char h[logHeaderSize] = {};
+    const std::size_t got = std::fread(h, 1, logHeaderSize, f);
+    struct stat st {};
+    const bool sized = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    std::fclose(f);
+    const std::uint32_t magic = bigEndian32(h);
+    return got == logHeaderSize && sized && (magic == 0x377f0682 || magic == 0x377f0683) &&
+           bigEndian32(h + 8) == pageSize &&
+           static_cast<std::uint64_t>(st.st_size) >= logHeaderSize + frameHeaderSize + pageSize;
+}
+
 } // namespace
 
 IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize)
@@ -78,7 +95,7 @@ FileStatus IndexedFile::notOpen() {
 
 // Looks at the file itself before SQLite may touch it: SQLite would happily turn an empty
 // file into a database, roll back a journal into a foreign one, or write its header.
-FileStatus IndexedFile::checkHeader() {
+FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno == ENOENT) {
@@ -99,9 +116,8 @@ FileStatus IndexedFile::checkHeader() {
                     std::string("cannot be read: ") + std::strerror(errno));
     unsigned char h[headerSize] = {};
     std::size_t got = std::fread(h, 1, headerSize, f);
-    // The size is taken after the header: another copy of the program may be checkpointing,
-    // which only ever grows the file, so a header read first never claims more pages than
-    // the size read after it.
+    // The size is taken after the header: a checkpoint by another copy of the program only
+    // ever grows the file, so what it wrote before the header was read is in the size.
     if (::fstat(::fileno(f), &st) != 0) st.st_size = 0;
     std::fclose(f);
 
@@ -116,8 +132,22 @@ FileStatus IndexedFile::checkHeader() {
         return fail(FileStatus::permanentError(), "is damaged (bad page size)");
     const std::uint64_t pages = bigEndian32(h + 28);
     const bool pagesValid = bigEndian32(h + 92) == bigEndian32(h + 24);
-    if (size % pageSize != 0 || (pagesValid && size < pages * pageSize))
-        return fail(FileStatus::permanentError(), "is damaged (truncated)");
+    // A file shorter than its header says is cut short, unless the missing pages are still
+    // in the log: a checkpoint copies the pages in order, the header first, and keeps the log
+    // until the last one is written, so one under way in another copy of the program, or one
+    // stopped by a full disk, an I/O error or the end of a run, leaves exactly that. Whether
+    // the log really holds them is left to SQLite (checkThroughLog).
+    pagesInLog = false;
+    auto cutShort = [&](std::uint64_t bytes) {
+        return bytes % pageSize != 0 || (pagesValid && bytes < pages * pageSize);
+    };
+    if (cutShort(size)) {
+        pagesInLog = logMayHoldPages(path_ + "-wal", pageSize);
+        // A checkpoint that ended and removed its log while we looked has written every page.
+        if (!pagesInLog &&
+            (::stat(path_.c_str(), &st) != 0 || cutShort(static_cast<std::uint64_t>(st.st_size))))
+            return fail(FileStatus::permanentError(), "is damaged (truncated)");
+    }
 
     if (bigEndian32(h + 68) != libraryMarker)
         return fail(FileStatus::permanentError(),
@@ -125,6 +155,28 @@ FileStatus IndexedFile::checkHeader() {
     if (bigEndian32(h + 60) != layoutVersion(keySize_, recordSize_))
         return fail(FileStatus::permanentError(), "is a library of another kind of record");
     return FileStatus::ok();
+}
+
+// Only for a file that is ours by its header: SQLite reads it with its log, read-only (so
+// nothing is written to the file or the log) and checks every page it can reach.
+FileStatus IndexedFile::checkThroughLog() {
+    FileStatus s = connect(SQLITE_OPEN_READONLY);
+    if (!s.isOk()) return s;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool whole = false;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* result = sqlite3_column_text(check, 0);
+        whole = result != nullptr && std::strcmp(reinterpret_cast<const char*>(result), "ok") == 0;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
+        s = sqliteFailure(rc, "open");
+    else if (!whole)
+        s = fail(FileStatus::permanentError(), "is damaged (truncated)");
+    close();
+    return s;
 }
 
 FileStatus IndexedFile::connect(int flags) {
@@ -167,7 +219,11 @@ FileStatus IndexedFile::open(const std::string& path) {
     close();
     path_ = path;
     error_.clear();
-    if (FileStatus s = checkHeader(); !(s == FileStatus::ok())) return s;
+    bool pagesInLog = false;
+    if (FileStatus s = checkHeader(pagesInLog); !(s == FileStatus::ok())) return s;
+    if (pagesInLog) {
+        if (FileStatus s = checkThroughLog(); !(s == FileStatus::ok())) return s;
+    }
     if (FileStatus s = connect(SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
 
     // The table must be exactly ours; anything else is refused before a single write.

@@ -45,7 +45,8 @@ public:
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
-    FileStatus checkHeader();
+    FileStatus checkHeader(bool& pagesInLog);
+    FileStatus checkThroughLog();
     FileStatus connect(int flags);
     FileStatus prepareAll();
     FileStatus exec(const char* sql, const char* doing);

@@ -207,6 +207,37 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         std::filesystem::remove("FORMIN.DAT");
     }
 
+    // Cut short with a log beside it that does not hold the missing pages: a log from a later
+    // change of one record, and a file of that name that is no log at all.
+    std::filesystem::copy_file("GOOD.DAT", "FORMIN.DAT");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        const std::string sql = "INSERT INTO records SELECT CAST('NEW   ' AS BLOB), "
+                                "CAST('NEW   ' AS BLOB) || zeroblob(" +
+                                std::to_string(FormRecord::size - 6) + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string log = readFile("FORMIN.DAT-wal");
+    ASSERT_GT(log.size(), 4096u);
+    for (const auto& [what, logBytes] :
+         {std::pair<const char*, std::string>{"log without the pages", log},
+          {"no log", std::string(2 * 4096, 'L')}}) {
+        writeFile("FORMIN.DAT", good.substr(0, 2 * 4096));
+        writeFile("FORMIN.DAT-wal", logBytes);
+        std::filesystem::remove("FORMIN.DAT-shm");
+        FormStore s;
+        EXPECT_EQ(s.open("FORMIN.DAT").text(), "30") << what;
+        EXPECT_FALSE(s.isOpen()) << what;
+        EXPECT_EQ(s.errorText(), "FORMIN.DAT: is damaged (truncated)") << what;
+        EXPECT_EQ(readFile("FORMIN.DAT"), good.substr(0, 2 * 4096)) << what;
+        EXPECT_EQ(readFile("FORMIN.DAT-wal"), logBytes) << what;
+    }
+    for (const char* p : {"FORMIN.DAT", "FORMIN.DAT-wal", "FORMIN.DAT-shm"})
+        std::filesystem::remove(p);
+
     std::filesystem::create_directory("FORMIN.DAT");
     {
         FormStore s;
@@ -231,6 +262,11 @@ TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {
     EXPECT_NE(store.errorText().find("busy"), std::string::npos);
     FormRecord r = form("CUST");
     EXPECT_EQ(store.read(r), FileStatus::ok()) << "reading goes on while another writes";
+    EXPECT_EQ(r, form("CUST", "before"));
+    // The run ends there; the next one opens the library while the lock is still held.
+    store.close();
+    ASSERT_EQ(store.open("FORMIN.DAT"), FileStatus::ok()) << store.errorText();
+    EXPECT_EQ(store.read(r), FileStatus::ok());
     EXPECT_EQ(r, form("CUST", "before"));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

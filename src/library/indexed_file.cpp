@@ -93,6 +93,19 @@ FileStatus IndexedFile::notOpen() {
     return fail(FileStatus::of('4', '7'), "the library is not open");
 }
 
+// The message of every other status, so that errorText() never tells of an earlier one.
+FileStatus IndexedFile::outcome(FileStatus status) {
+    if (status == FileStatus::ok())
+        error_.clear();
+    else if (status == FileStatus::duplicateKey())
+        fail(status, "a record under that key is already on file");
+    else if (status == FileStatus::notFound())
+        fail(status, "no record under that key");
+    else if (status == FileStatus::endOfFile())
+        fail(status, "no more records");
+    return status;
+}
+
 // Looks at the file itself before SQLite may touch it: SQLite would happily turn an empty
 // file into a database, roll back a journal into a foreign one, or write its header.
 FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
@@ -354,12 +367,12 @@ FileStatus IndexedFile::fetch(sqlite3_stmt* stmt, std::string& record) {
 
 FileStatus IndexedFile::read(std::string_view key, std::string& record) {
     if (!isOpen()) return notOpen();
-    if (key.size() != keySize_) return FileStatus::notFound();
+    if (key.size() != keySize_) return outcome(FileStatus::notFound());
     bindBlob(select_, 1, key);
     std::string found;
     FileStatus s = fetch(select_, found);
     if (s == FileStatus::ok()) record = std::move(found);
-    return s;
+    return outcome(s);
 }
 
 FileStatus IndexedFile::write(std::string_view record) {
@@ -368,8 +381,8 @@ FileStatus IndexedFile::write(std::string_view record) {
     bindBlob(insert_, 1, record.substr(0, keySize_));
     bindBlob(insert_, 2, record);
     int rc = run(insert_);
-    if (rc == SQLITE_DONE) return FileStatus::ok();
-    if ((rc & 0xff) == SQLITE_CONSTRAINT) return FileStatus::duplicateKey();
+    if (rc == SQLITE_DONE) return outcome(FileStatus::ok());
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) return outcome(FileStatus::duplicateKey());
     return sqliteFailure(rc, "write");
 }
 
@@ -380,16 +393,16 @@ FileStatus IndexedFile::rewrite(std::string_view record) {
     bindBlob(update_, 2, record);
     int rc = run(update_);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "rewrite");
-    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+    return outcome(sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok());
 }
 
 FileStatus IndexedFile::remove(std::string_view key) {
     if (!isOpen()) return notOpen();
-    if (key.size() != keySize_) return FileStatus::notFound();
+    if (key.size() != keySize_) return outcome(FileStatus::notFound());
     bindBlob(delete_, 1, key);
     int rc = run(delete_);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "delete");
-    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+    return outcome(sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok());
 }
 
 FileStatus IndexedFile::startAfter(std::string_view after) {
@@ -398,7 +411,9 @@ FileStatus IndexedFile::startAfter(std::string_view after) {
     positioned_ = true;
     bindBlob(after_, 1, position_);
     std::string first;
-    return fetch(after_, first);
+    FileStatus s = fetch(after_, first);
+    if (s == FileStatus::notFound()) return fail(s, "no record after that key");
+    return outcome(s);
 }
 
 FileStatus IndexedFile::readNext(std::string& record) {
@@ -410,12 +425,12 @@ FileStatus IndexedFile::readNext(std::string& record) {
     bindBlob(after_, 1, position_);
     std::string next;
     FileStatus s = fetch(after_, next);
-    if (s == FileStatus::notFound()) return FileStatus::endOfFile();
+    if (s == FileStatus::notFound()) return outcome(FileStatus::endOfFile());
     if (s == FileStatus::ok()) {
         position_ = next.substr(0, keySize_);
         record = std::move(next);
     }
-    return s;
+    return outcome(s);
 }
 
 } // namespace korvante

@@ -40,6 +40,7 @@ public:
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
 
+    // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }
 
 private:
@@ -52,6 +53,7 @@ private:
     FileStatus exec(const char* sql, const char* doing);
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);
     FileStatus notOpen();
+    FileStatus outcome(FileStatus status);
 
     std::size_t keySize_;
     std::size_t recordSize_;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,64 @@ TEST_F(FormStoreTest, StatusOfEveryOperation) {
     EXPECT_EQ(store.read(probe).text(), "23");
     EXPECT_EQ(store.startAfter(FormName(std::string(6, '\0'))).text(), "23");
     EXPECT_EQ(store.readNext(probe).text(), "10");
+}
+
+// The message always belongs to the last operation: each one starts after a read of a damaged
+// record, whose message must not stand for what follows.
+TEST_F(FormStoreTest, MessageMatchesTheLastOperation) {
+    makeLibrary();
+    ASSERT_EQ(store.write(form("CUST", "text")), FileStatus::ok());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO records VALUES (CAST('BAD   ' AS BLOB), x'00')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    struct Case {
+        const char* what;
+        std::function<FileStatus(FormStore&)> run;
+        const char* status;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"write of a name on file", [](FormStore& s) { return s.write(form("CUST")); }, "22",
+         "FORMIN.DAT: a record under that key is already on file"},
+        {"read of a name not on file",
+         [](FormStore& s) {
+             FormRecord r = form("NONE");
+             return s.read(r);
+         },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"rewrite of a name not on file", [](FormStore& s) { return s.rewrite(form("NONE")); },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"delete of a name not on file", [](FormStore& s) { return s.remove(FormName("NONE")); },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"start after the last name", [](FormStore& s) { return s.startAfter(FormName("ZZZZZZ")); },
+         "23", "FORMIN.DAT: no record after that key"},
+        {"reading on at the end",
+         [](FormStore& s) {
+             FormRecord r;
+             FileStatus st = s.startAfter(FormName("BAD   "));
+             while (st.isOk()) st = s.readNext(r);
+             return st;
+         },
+         "10", "FORMIN.DAT: no more records"},
+        {"read that works",
+         [](FormStore& s) {
+             FormRecord r = form("CUST");
+             return s.read(r);
+         },
+         "00", ""},
+        {"write that works", [](FormStore& s) { return s.write(form("NEW")); }, "00", ""},
+    };
+    for (const auto& c : cases) {
+        FormRecord damaged = form("BAD");
+        ASSERT_EQ(store.read(damaged).text(), "30");
+        ASSERT_NE(store.errorText().find("damaged"), std::string::npos);
+        EXPECT_EQ(c.run(store).text(), c.status) << c.what;
+        EXPECT_EQ(store.errorText(), c.message) << c.what;
+    }
 }
 
 TEST_F(FormStoreTest, RecordBytesSurviveReopenExactly) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,7 +174,7 @@ FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
 // Only for a file that is ours by its header: SQLite reads it with its log, read-only (so
 // nothing is written to the file or the log) and checks every page it can reach.
 FileStatus IndexedFile::checkThroughLog() {
-    FileStatus s = connect(SQLITE_OPEN_READONLY);
+    FileStatus s = connect(path_, SQLITE_OPEN_READONLY);
     if (!s.isOk()) return s;
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
@@ -192,8 +193,8 @@ FileStatus IndexedFile::checkThroughLog() {
     return s;
 }
 
-FileStatus IndexedFile::connect(int flags) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+FileStatus IndexedFile::connect(const std::string& file, int flags) {
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         FileStatus s = sqliteFailure(rc, "open");
         close();
@@ -237,7 +238,7 @@ FileStatus IndexedFile::open(const std::string& path) {
     if (pagesInLog) {
         if (FileStatus s = checkThroughLog(); !(s == FileStatus::ok())) return s;
     }
-    if (FileStatus s = connect(SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
+    if (FileStatus s = connect(path_, SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
 
     // The table must be exactly ours; anything else is refused before a single write.
     sqlite3_stmt* schema = nullptr;
@@ -283,31 +284,71 @@ FileStatus IndexedFile::create(const std::string& path) {
     close();
     path_ = path;
     error_.clear();
-    // O_EXCL: an existing file of that name, whatever it is, is never replaced.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // An existing file of that name, whatever it is, is never replaced.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return fail(FileStatus::notUsable(), "already exists; not replaced");
+
+    // The library is made whole under a name of its own beside the final one and only then
+    // given that name, so a run that ends while creating leaves either no file of that name
+    // or a complete library, never one that every later open refuses.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0)
+        return fail(FileStatus::notUsable(),
+                    std::string("cannot be created: ") + std::strerror(errno));
+    ::close(fd);
+
+    FileStatus s = connect(temporary, SQLITE_OPEN_READWRITE);
+    if (s == FileStatus::ok()) {
+        // One transaction for the marker, the layout and the table; the log mode cannot be
+        // changed inside one and comes after it.
+        const std::string sql = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
+                                std::to_string(libraryMarker) + "; PRAGMA user_version=" +
+                                std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
+                                tableSql + "; COMMIT; PRAGMA journal_mode=WAL;";
+        s = exec(sql.c_str(), "create");
+    }
+    close();
+    if (s == FileStatus::ok()) s = placeNew(temporary, path);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((temporary + suffix).c_str());
+    return s;
+}
+
+// Gives the finished file its name unless a file of that name has appeared meanwhile.
+FileStatus IndexedFile::placeNew(const std::string& temporary, const std::string& path) {
+    int rc = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    // Without that kind of rename in the file system, a second name and the first removed;
+    // without links either, a look for the name just before a plain rename.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
+        rc = ::link(temporary.c_str(), path.c_str());
+    if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0)
+            errno = EEXIST;
+        else
+            rc = ::rename(temporary.c_str(), path.c_str());
+    }
+    if (rc != 0) {
         if (errno == EEXIST) return fail(FileStatus::notUsable(), "already exists; not replaced");
         return fail(FileStatus::notUsable(),
                     std::string("cannot be created: ") + std::strerror(errno));
     }
-    ::close(fd);
-
-    FileStatus s = connect(SQLITE_OPEN_READWRITE);
-    if (s == FileStatus::ok()) {
-        const std::string sql =
-            "PRAGMA synchronous=FULL; PRAGMA application_id=" + std::to_string(libraryMarker) +
-            "; PRAGMA user_version=" + std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
-            tableSql + "; PRAGMA journal_mode=WAL;";
-        s = exec(sql.c_str(), "create");
+    // The new name itself is made durable.
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (directory.empty()) directory = ".";
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
-    close();
-    if (!(s == FileStatus::ok())) {
-        // Only the file made here is removed.
-        ::unlink(path.c_str());
-        ::unlink((path + "-wal").c_str());
-        ::unlink((path + "-shm").c_str());
-    }
-    return s;
+    return FileStatus::ok();
 }
 
 void IndexedFile::close() {

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace korvante::test_support {
 
@@ -22,6 +25,8 @@ struct State {
     int writes = 0;
     int syncs = 0;
     bool fired = false;
+    int hookAt = 0;
+    std::function<void()> hook;
 };
 
 State state;
@@ -30,6 +35,10 @@ sqlite3_io_methods shimMethods;
 
 sqlite3_file* realOf(sqlite3_file* f) {
     return reinterpret_cast<ShimFile*>(f)->real;
+}
+
+void crashAt(int count) {
+    if (state.fault == Fault::Crash && count >= state.n) _exit(crashStatus);
 }
 
 int shimClose(sqlite3_file* f) {
@@ -47,6 +56,8 @@ int shimRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
 int shimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
     sqlite3_file* real = realOf(f);
     const int count = ++state.writes;
+    crashAt(state.writes + state.syncs);
+    if (state.hook && count == state.hookAt) std::exchange(state.hook, nullptr)();
     switch (state.fault) {
     case Fault::DiskFull: {
         if (count < state.n) break;
@@ -70,6 +81,7 @@ int shimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset
         return SQLITE_IOERR_WRITE;
     case Fault::None:
     case Fault::SyncError:
+    case Fault::Crash:
         break;
     }
     return real->pMethods->xWrite(real, buf, amount, offset);
@@ -78,6 +90,7 @@ int shimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset
 int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
     sqlite3_file* real = realOf(f);
     const int count = ++state.writes;
+    crashAt(state.writes + state.syncs);
     if ((state.fault == Fault::WriteError && count == state.n) ||
         (state.fault == Fault::DeviceLost && count >= state.n)) {
         state.fired = true;
@@ -89,6 +102,7 @@ int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
 int shimSync(sqlite3_file* f, int flags) {
     sqlite3_file* real = realOf(f);
     const int count = ++state.syncs;
+    crashAt(state.writes + state.syncs);
     if ((state.fault == Fault::SyncError && count == state.n) ||
         (state.fault == Fault::DeviceLost && state.writes >= state.n)) {
         state.fired = true;
@@ -207,6 +221,8 @@ const char* faultName(Fault fault) {
         return "sync error";
     case Fault::DeviceLost:
         return "device lost";
+    case Fault::Crash:
+        return "crash";
     }
     return "?";
 }
@@ -230,6 +246,12 @@ void FaultVfs::arm(Fault fault, int n) {
     state.writes = 0;
     state.syncs = 0;
     state.fired = false;
+    state.hook = nullptr;
+}
+
+void FaultVfs::beforeWrite(int n, std::function<void()> what) {
+    state.hookAt = state.writes + n;
+    state.hook = std::move(what);
 }
 
 int FaultVfs::writes() const {

@@ -4,6 +4,7 @@
 // program's own open path goes through it; its destructor makes the real one the default
 // again. Only one may exist at a time.
 
+#include <functional>
 #include <string>
 
 struct sqlite3_vfs;
@@ -21,7 +22,12 @@ enum class Fault {
     SyncError,
     // From the Nth write on, every write, truncation and sync fails with SQLITE_IOERR.
     DeviceLost,
+    // The process ends (exit status crashStatus) at the Nth write, truncation or sync,
+    // before doing it, as if killed there. Only for a child process.
+    Crash,
 };
+
+constexpr int crashStatus = 86;
 
 const char* faultName(Fault fault);
 
@@ -32,9 +38,12 @@ public:
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
 
-    // Counts start again from zero; n counts writes (and truncations), or syncs for SyncError.
+    // Counts start again from zero; n counts writes (and truncations), syncs for SyncError,
+    // and both for Crash.
     void arm(Fault fault, int n);
     void disarm() { arm(Fault::None, 0); }
+    // Calls what once, just before the Nth write or truncation from now is done.
+    void beforeWrite(int n, std::function<void()> what);
 
     // Since the last arm: writes (and truncations) and syncs asked for, and whether a fault
     // was injected.

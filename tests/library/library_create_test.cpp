@@ -13,8 +13,8 @@
 #include "fault_vfs.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
+#include "memory_dir.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 
 namespace korvante {
 namespace {
@@ -68,7 +68,7 @@ void PrintTo(const Library& library, std::ostream* out) {
     *out << library.name;
 }
 
-class LibraryCreate : public test_support::TempDirTest,
+class LibraryCreate : public test_support::MemoryDirTest,
                       public ::testing::WithParamInterface<Library> {
 protected:
     void removeAll() {

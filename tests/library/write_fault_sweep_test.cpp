@@ -20,6 +20,7 @@
 #include "fault_vfs.h"
 #include "library/field_store.h"
 #include "library/form_dialogs.h"
+#include "memory_dir.h"
 
 namespace korvante::testing {
 namespace {
@@ -149,11 +150,11 @@ struct Template {
     std::string fields;
 };
 
-class WriteFaultSweep : public test_support::TempDirTest,
+class WriteFaultSweep : public test_support::MemoryDirTest,
                         public ::testing::WithParamInterface<Operation> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(MemoryDirTest::SetUp());
         test_support::writeFile("B.TXT", importText());
         {
             FormStore forms;
@@ -312,11 +313,11 @@ protected:
     bool fired_ = false;
 };
 
-class FullDisk : public test_support::TempDirTest {};
+class FullDiskAtEndOfRun : public test_support::MemoryDirTest {};
 
 // A form is saved, the disk fills, the next save fails and the run ends: the checkpoint at
 // the end has written the new header but not the pages after it, which are only in the log.
-TEST_F(FullDisk, TheNextRunOpensEveryFormSavedBefore) {
+TEST_F(FullDiskAtEndOfRun, TheNextOpenReadsEveryFormSavedBefore) {
     {
         FaultVfs vfs;
         FormStore forms;

@@ -20,10 +20,10 @@ std::uint64_t headerPages(const std::string& file) {
     return pages;
 }
 
-// Six forms fill the library's eight pages, 32 KB. A run limited to files of 32 KB saves a
-// seventh, which fits in the log; copying it into the library at the end of the run needs a
-// ninth page and fails, which leaves the library shorter than its header says, the rest in the
-// log.
+// Six forms fill the library, 32 KB or more. A run limited to files of that size saves a
+// seventh, which fits in the log; copying it into the library at the end of the run needs
+// another page and fails, which leaves the library shorter than its header says, the rest in
+// the log. (SQLite's shared-memory file takes 32 KB, so the limit cannot be lower.)
 TEST(FullDisk, TheNextRunOpensEveryFormStoredBefore) {
     KORVANTE_REQUIRE_TMUX();
     std::vector<StoredForm> forms;
@@ -37,10 +37,11 @@ TEST(FullDisk, TheNextRunOpensEveryFormStoredBefore) {
         saveAndLeave(first);
     }
     quit(first);
-    ASSERT_EQ(first.readFile("FORMIN.DAT").size(), 8 * 4096u);
+    const std::size_t size = first.readFile("FORMIN.DAT").size();
+    ASSERT_GE(size, 32768u);
 
-    // 64 blocks of 512 bytes: no file may grow past 32 KB.
-    const std::string limited = "trap '' XFSZ; ulimit -f 64; cd " +
+    // In blocks of 512 bytes: no file may grow past the library's present size.
+    const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(size / 512) + "; cd " +
                                 detail::shellQuote(first.dir().string()) + " && exec " +
                                 KORVANTE_BINARY;
     TmuxSession t({.command = "sh -c " + detail::shellQuote(limited), .env = {}});

@@ -96,14 +96,11 @@ FileStatus IndexedFile::notOpen() {
 
 // The message of every other status, so that errorText() never tells of an earlier one.
 FileStatus IndexedFile::outcome(FileStatus status) {
-    if (status == FileStatus::ok())
-        error_.clear();
-    else if (status == FileStatus::duplicateKey())
-        fail(status, "a record under that key is already on file");
-    else if (status == FileStatus::notFound())
-        fail(status, "no record under that key");
-    else if (status == FileStatus::endOfFile())
-        fail(status, "no more records");
+    if (status == FileStatus::duplicateKey())
+        return fail(status, "a record under that key is already on file");
+    if (status == FileStatus::notFound()) return fail(status, "no record under that key");
+    if (status == FileStatus::endOfFile()) return fail(status, "no more records");
+    if (status == FileStatus::ok()) error_.clear();
     return status;
 }
 

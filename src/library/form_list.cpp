@@ -17,12 +17,13 @@ void formList(Terminal& terminal, FormStore& forms) {
     int column = firstColumn;
     FormName lowest;
     lowest.fill('\0');
-    if (!forms.startAfter(lowest).isOk()) return;
+    // "23": the library is empty. Any other failure is shown like that of a later record.
+    FileStatus status = forms.startAfter(lowest);
+    if (status.isInvalidKey()) return;
     // One record at a time, in key order. Any status but "00" ends the list: an end of file,
     // but also a failing read, which would otherwise deliver the same record for ever.
     FormRecord record;
-    FileStatus status;
-    while ((status = forms.readNext(record)).isOk()) {
+    while (status.isOk() && (status = forms.readNext(record)).isOk()) {
         if (line > lastLine) {
             line = firstLine;
             column += columnStep;

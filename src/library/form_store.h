@@ -41,7 +41,7 @@ public:
     // The next record in ascending byte order of names; "10" at the end.
     FileStatus readNext(FormRecord& record);
 
-    // One line saying what went wrong with the last failed operation, naming the file.
+    // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const;
 
 private:

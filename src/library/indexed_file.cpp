@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +47,23 @@ std::uint32_t layoutVersion(std::size_t keySize, std::size_t recordSize) {
 std::uint32_t bigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
+}
+
+// The log file starts with a header naming the page size and holds at least one page.
+bool logMayHoldPages(const std::string& logPath, std::uint64_t pageSize) {
+    constexpr std::size_t logHeaderSize = 32;
+    constexpr std::size_t frameHeaderSize = 24;
+    std::FILE* f = std::fopen(logPath.c_str(), "rb");
+    if (f == nullptr) return false;
+    unsigned char h[logHeaderSize] = {};
+    const std::size_t got = std::fread(h, 1, logHeaderSize, f);
+    struct stat st {};
+    const bool sized = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    std::fclose(f);
+    const std::uint32_t magic = bigEndian32(h);
+    return got == logHeaderSize && sized && (magic == 0x377f0682 || magic == 0x377f0683) &&
+           bigEndian32(h + 8) == pageSize &&
+           static_cast<std::uint64_t>(st.st_size) >= logHeaderSize + frameHeaderSize + pageSize;
 }
 
 } // namespace
@@ -89,9 +107,19 @@ FileStatus IndexedFile::notOpen() {
     return fail(FileStatus::of('4', '7'), "the library is not open");
 }
 
+// The message of every other status, so that errorText() never tells of an earlier one.
+FileStatus IndexedFile::outcome(FileStatus status) {
+    if (status == FileStatus::duplicateKey())
+        return fail(status, "a record under that key is already on file");
+    if (status == FileStatus::notFound()) return fail(status, "no record under that key");
+    if (status == FileStatus::endOfFile()) return fail(status, "no more records");
+    if (status == FileStatus::ok()) error_.clear();
+    return status;
+}
+
 // Looks at the file itself before SQLite may touch it: SQLite would happily turn an empty
 // file into a database, roll back a journal into a foreign one, or write its header.
-FileStatus IndexedFile::checkHeader() {
+FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno == ENOENT) {
@@ -112,9 +140,8 @@ FileStatus IndexedFile::checkHeader() {
                     std::string("cannot be read: ") + std::strerror(errno));
     unsigned char h[headerSize] = {};
     std::size_t got = std::fread(h, 1, headerSize, f);
-    // The size is taken after the header: another copy of the program may be checkpointing,
-    // which only ever grows the file, so a header read first never claims more pages than
-    // the size read after it.
+    // The size is taken after the header: a checkpoint by another copy of the program only
+    // ever grows the file, so what it wrote before the header was read is in the size.
     if (::fstat(::fileno(f), &st) != 0) st.st_size = 0;
     std::fclose(f);
 
@@ -129,8 +156,22 @@ FileStatus IndexedFile::checkHeader() {
         return fail(FileStatus::permanentError(), "is damaged (bad page size)");
     const std::uint64_t pages = bigEndian32(h + 28);
     const bool pagesValid = bigEndian32(h + 92) == bigEndian32(h + 24);
-    if (size % pageSize != 0 || (pagesValid && size < pages * pageSize))
-        return fail(FileStatus::permanentError(), "is damaged (truncated)");
+    // A file shorter than its header says is cut short, unless the missing pages are still
+    // in the log: a checkpoint copies the pages in order, the header first, and keeps the log
+    // until the last one is written, so one under way in another copy of the program, or one
+    // stopped by a full disk, an I/O error or the end of a run, leaves exactly that. Whether
+    // the log really holds them is left to SQLite (checkThroughLog).
+    pagesInLog = false;
+    auto cutShort = [&](std::uint64_t bytes) {
+        return bytes % pageSize != 0 || (pagesValid && bytes < pages * pageSize);
+    };
+    if (cutShort(size)) {
+        pagesInLog = logMayHoldPages(path_ + "-wal", pageSize);
+        // A checkpoint that ended and removed its log while we looked has written every page.
+        if (!pagesInLog &&
+            (::stat(path_.c_str(), &st) != 0 || cutShort(static_cast<std::uint64_t>(st.st_size))))
+            return fail(FileStatus::permanentError(), "is damaged (truncated)");
+    }
 
     if (bigEndian32(h + 68) != libraryMarker)
         return fail(FileStatus::permanentError(),
@@ -140,8 +181,30 @@ FileStatus IndexedFile::checkHeader() {
     return FileStatus::ok();
 }
 
-FileStatus IndexedFile::connect(int flags) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+// Only for a file that is ours by its header: SQLite reads it with its log, read-only (so
+// nothing is written to the file or the log) and checks every page it can reach.
+FileStatus IndexedFile::checkThroughLog() {
+    FileStatus s = connect(path_, SQLITE_OPEN_READONLY);
+    if (!s.isOk()) return s;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    bool whole = false;
+    if (rc == SQLITE_ROW) {
+        const unsigned char* result = sqlite3_column_text(check, 0);
+        whole = result != nullptr && std::strcmp(reinterpret_cast<const char*>(result), "ok") == 0;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && (rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
+        s = sqliteFailure(rc, "open");
+    else if (!whole)
+        s = fail(FileStatus::permanentError(), "is damaged (truncated)");
+    close();
+    return s;
+}
+
+FileStatus IndexedFile::connect(const std::string& file, int flags) {
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         FileStatus s = sqliteFailure(rc, "open");
         close();
@@ -180,8 +243,12 @@ FileStatus IndexedFile::open(const std::string& path) {
     close();
     path_ = path;
     error_.clear();
-    if (FileStatus s = checkHeader(); !(s == FileStatus::ok())) return s;
-    if (FileStatus s = connect(SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
+    bool pagesInLog = false;
+    if (FileStatus s = checkHeader(pagesInLog); !(s == FileStatus::ok())) return s;
+    if (pagesInLog) {
+        if (FileStatus s = checkThroughLog(); !(s == FileStatus::ok())) return s;
+    }
+    if (FileStatus s = connect(path_, SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
 
     // The table must be exactly ours; anything else is refused before a single write.
     sqlite3_stmt* schema = nullptr;
@@ -227,31 +294,71 @@ FileStatus IndexedFile::create(const std::string& path) {
     close();
     path_ = path;
     error_.clear();
-    // O_EXCL: an existing file of that name, whatever it is, is never replaced.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // An existing file of that name, whatever it is, is never replaced.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return fail(FileStatus::notUsable(), "already exists; not replaced");
+
+    // The library is made whole under a name of its own beside the final one and only then
+    // given that name, so a run that ends while creating leaves either no file of that name
+    // or a complete library, never one that every later open refuses.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0)
+        return fail(FileStatus::notUsable(),
+                    std::string("cannot be created: ") + std::strerror(errno));
+    ::close(fd);
+
+    FileStatus s = connect(temporary, SQLITE_OPEN_READWRITE);
+    if (s == FileStatus::ok()) {
+        // One transaction for the marker, the layout and the table; the log mode cannot be
+        // changed inside one and comes after it.
+        const std::string sql = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
+                                std::to_string(libraryMarker) + "; PRAGMA user_version=" +
+                                std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
+                                tableSql + "; COMMIT; PRAGMA journal_mode=WAL;";
+        s = exec(sql.c_str(), "create");
+    }
+    close();
+    if (s == FileStatus::ok()) s = placeNew(temporary, path);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((temporary + suffix).c_str());
+    return s;
+}
+
+// Gives the finished file its name unless a file of that name has appeared meanwhile.
+FileStatus IndexedFile::placeNew(const std::string& temporary, const std::string& path) {
+    int rc = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    // Without that kind of rename in the file system, a second name and the first removed;
+    // without links either, a look for the name just before a plain rename.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
+        rc = ::link(temporary.c_str(), path.c_str());
+    if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0)
+            errno = EEXIST;
+        else
+            rc = ::rename(temporary.c_str(), path.c_str());
+    }
+    if (rc != 0) {
         if (errno == EEXIST) return fail(FileStatus::notUsable(), "already exists; not replaced");
         return fail(FileStatus::notUsable(),
                     std::string("cannot be created: ") + std::strerror(errno));
     }
-    ::close(fd);
-
-    FileStatus s = connect(SQLITE_OPEN_READWRITE);
-    if (s == FileStatus::ok()) {
-        const std::string sql =
-            "PRAGMA synchronous=FULL; PRAGMA application_id=" + std::to_string(libraryMarker) +
-            "; PRAGMA user_version=" + std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
-            tableSql + "; PRAGMA journal_mode=WAL;";
-        s = exec(sql.c_str(), "create");
+    // The new name itself is made durable.
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (directory.empty()) directory = ".";
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
-    close();
-    if (!(s == FileStatus::ok())) {
-        // Only the file made here is removed.
-        ::unlink(path.c_str());
-        ::unlink((path + "-wal").c_str());
-        ::unlink((path + "-shm").c_str());
-    }
-    return s;
+    return FileStatus::ok();
 }
 
 void IndexedFile::close() {
@@ -311,12 +418,12 @@ FileStatus IndexedFile::fetch(sqlite3_stmt* stmt, std::string& record) {
 
 FileStatus IndexedFile::read(std::string_view key, std::string& record) {
     if (!isOpen()) return notOpen();
-    if (key.size() != keySize_) return FileStatus::notFound();
+    if (key.size() != keySize_) return outcome(FileStatus::notFound());
     bindBlob(select_, 1, key);
     std::string found;
     FileStatus s = fetch(select_, found);
     if (s == FileStatus::ok()) record = std::move(found);
-    return s;
+    return outcome(s);
 }
 
 FileStatus IndexedFile::write(std::string_view record) {
@@ -325,8 +432,8 @@ FileStatus IndexedFile::write(std::string_view record) {
     bindBlob(insert_, 1, record.substr(0, keySize_));
     bindBlob(insert_, 2, record);
     int rc = run(insert_);
-    if (rc == SQLITE_DONE) return FileStatus::ok();
-    if ((rc & 0xff) == SQLITE_CONSTRAINT) return FileStatus::duplicateKey();
+    if (rc == SQLITE_DONE) return outcome(FileStatus::ok());
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) return outcome(FileStatus::duplicateKey());
     return sqliteFailure(rc, "write");
 }
 
@@ -337,16 +444,16 @@ FileStatus IndexedFile::rewrite(std::string_view record) {
     bindBlob(update_, 2, record);
     int rc = run(update_);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "rewrite");
-    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+    return outcome(sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok());
 }
 
 FileStatus IndexedFile::remove(std::string_view key) {
     if (!isOpen()) return notOpen();
-    if (key.size() != keySize_) return FileStatus::notFound();
+    if (key.size() != keySize_) return outcome(FileStatus::notFound());
     bindBlob(delete_, 1, key);
     int rc = run(delete_);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "delete");
-    return sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok();
+    return outcome(sqlite3_changes(db_) == 0 ? FileStatus::notFound() : FileStatus::ok());
 }
 
 FileStatus IndexedFile::startAfter(std::string_view after) {
@@ -355,7 +462,9 @@ FileStatus IndexedFile::startAfter(std::string_view after) {
     positioned_ = true;
     bindBlob(after_, 1, position_);
     std::string first;
-    return fetch(after_, first);
+    FileStatus s = fetch(after_, first);
+    if (s == FileStatus::notFound()) return fail(s, "no record after that key");
+    return outcome(s);
 }
 
 FileStatus IndexedFile::readNext(std::string& record) {
@@ -367,12 +476,12 @@ FileStatus IndexedFile::readNext(std::string& record) {
     bindBlob(after_, 1, position_);
     std::string next;
     FileStatus s = fetch(after_, next);
-    if (s == FileStatus::notFound()) return FileStatus::endOfFile();
+    if (s == FileStatus::notFound()) return outcome(FileStatus::endOfFile());
     if (s == FileStatus::ok()) {
         position_ = next.substr(0, keySize_);
         record = std::move(next);
     }
-    return s;
+    return outcome(s);
 }
 
 } // namespace korvante

@@ -25,7 +25,8 @@ public:
     // Open an existing library for input and output. "35" when there is no such file; a file
     // that is not one of our libraries is refused ("30", "37" or "91") and never modified.
     FileStatus open(const std::string& path);
-    // Make a new empty library; an existing file of that name is left alone ("37").
+    // Make a new empty library, whole or not at all; an existing file of that name is left
+    // alone ("37").
     FileStatus create(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
@@ -40,17 +41,21 @@ public:
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
 
+    // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }
 
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
-    FileStatus checkHeader();
-    FileStatus connect(int flags);
+    FileStatus checkHeader(bool& pagesInLog);
+    FileStatus checkThroughLog();
+    FileStatus connect(const std::string& file, int flags);
+    FileStatus placeNew(const std::string& temporary, const std::string& path);
     FileStatus prepareAll();
     FileStatus exec(const char* sql, const char* doing);
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);
     FileStatus notOpen();
+    FileStatus outcome(FileStatus status);
 
     std::size_t keySize_;
     std::size_t recordSize_;

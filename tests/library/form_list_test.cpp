@@ -86,20 +86,36 @@ TEST_F(FormListTest, NamesInByteOrderIncludingBlankAndHighCharacters) {
             << 14 + k;
 }
 
+// A record of the wrong size, as another program might leave it, ends the list below the
+// names before it; the lowest one too, which leaves no name at all.
 TEST_F(FormListTest, DamagedRecordEndsTheListWithAMessage) {
     store(sampleForm("A", 'a'));
     store(sampleForm("C", 'c'));
-    // A record of the wrong size between them, as another program might leave it.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO records VALUES (CAST('B     ' AS BLOB), x'00')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    formList(terminal, forms);
-    EXPECT_EQ(screen().line(14), screenLine({{5, "A"}}));
-    EXPECT_EQ(screen().line(15), std::string(80, ' '));
-    EXPECT_EQ(screen().line(22).rfind("FORMIN.DAT", 0), 0u) << screen().line(22);
+    struct Case {
+        const char* damagedKey;
+        std::string line14;
+    };
+    const std::vector<Case> cases = {
+        {"B     ", screenLine({{5, "A"}})},
+        {"      ", std::string(80, ' ')},
+    };
+    for (const auto& c : cases) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+        const std::string sql = "DELETE FROM records WHERE length(data) = 1; INSERT INTO records "
+                                "VALUES (CAST('" +
+                                std::string(c.damagedKey) + "' AS BLOB), x'00')";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        MemoryBackend script;
+        Terminal term(script);
+        formList(term, forms);
+        EXPECT_EQ(term.screen().line(14), c.line14) << c.damagedKey;
+        EXPECT_EQ(term.screen().line(15), std::string(80, ' ')) << c.damagedKey;
+        EXPECT_EQ(term.screen().line(22),
+                  padded("FORMIN.DAT: the library is damaged (a record of 1 bytes)", 80))
+            << c.damagedKey;
+    }
 }
 
 long peakKilobytes() {

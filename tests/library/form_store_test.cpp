@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,64 @@ TEST_F(FormStoreTest, StatusOfEveryOperation) {
     EXPECT_EQ(store.read(probe).text(), "23");
     EXPECT_EQ(store.startAfter(FormName(std::string(6, '\0'))).text(), "23");
     EXPECT_EQ(store.readNext(probe).text(), "10");
+}
+
+// The message always belongs to the last operation: each one starts after a read of a damaged
+// record, whose message must not stand for what follows.
+TEST_F(FormStoreTest, MessageMatchesTheLastOperation) {
+    makeLibrary();
+    ASSERT_EQ(store.write(form("CUST", "text")), FileStatus::ok());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO records VALUES (CAST('BAD   ' AS BLOB), x'00')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    struct Case {
+        const char* what;
+        std::function<FileStatus(FormStore&)> run;
+        const char* status;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"write of a name on file", [](FormStore& s) { return s.write(form("CUST")); }, "22",
+         "FORMIN.DAT: a record under that key is already on file"},
+        {"read of a name not on file",
+         [](FormStore& s) {
+             FormRecord r = form("NONE");
+             return s.read(r);
+         },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"rewrite of a name not on file", [](FormStore& s) { return s.rewrite(form("NONE")); },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"delete of a name not on file", [](FormStore& s) { return s.remove(FormName("NONE")); },
+         "23", "FORMIN.DAT: no record under that key"},
+        {"start after the last name", [](FormStore& s) { return s.startAfter(FormName("ZZZZZZ")); },
+         "23", "FORMIN.DAT: no record after that key"},
+        {"reading on at the end",
+         [](FormStore& s) {
+             FormRecord r;
+             FileStatus st = s.startAfter(FormName("BAD   "));
+             while (st.isOk()) st = s.readNext(r);
+             return st;
+         },
+         "10", "FORMIN.DAT: no more records"},
+        {"read that works",
+         [](FormStore& s) {
+             FormRecord r = form("CUST");
+             return s.read(r);
+         },
+         "00", ""},
+        {"write that works", [](FormStore& s) { return s.write(form("NEW")); }, "00", ""},
+    };
+    for (const auto& c : cases) {
+        FormRecord damaged = form("BAD");
+        ASSERT_EQ(store.read(damaged).text(), "30");
+        ASSERT_NE(store.errorText().find("damaged"), std::string::npos);
+        EXPECT_EQ(c.run(store).text(), c.status) << c.what;
+        EXPECT_EQ(store.errorText(), c.message) << c.what;
+    }
 }
 
 TEST_F(FormStoreTest, RecordBytesSurviveReopenExactly) {
@@ -210,6 +269,37 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         std::filesystem::remove("FORMIN.DAT");
     }
 
+    // Cut short with a log beside it that does not hold the missing pages: a log from a later
+    // change of one record, and a file of that name that is no log at all.
+    std::filesystem::copy_file("GOOD.DAT", "FORMIN.DAT");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open("FORMIN.DAT", &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        const std::string sql = "INSERT INTO records SELECT CAST('NEW   ' AS BLOB), "
+                                "CAST('NEW   ' AS BLOB) || zeroblob(" +
+                                std::to_string(FormRecord::size - 6) + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string log = readFile("FORMIN.DAT-wal");
+    ASSERT_GT(log.size(), 4096u);
+    for (const auto& [what, logBytes] :
+         {std::pair<const char*, std::string>{"log without the pages", log},
+          {"no log", std::string(2 * 4096, 'L')}}) {
+        writeFile("FORMIN.DAT", good.substr(0, 2 * 4096));
+        writeFile("FORMIN.DAT-wal", logBytes);
+        std::filesystem::remove("FORMIN.DAT-shm");
+        FormStore s;
+        EXPECT_EQ(s.open("FORMIN.DAT").text(), "30") << what;
+        EXPECT_FALSE(s.isOpen()) << what;
+        EXPECT_EQ(s.errorText(), "FORMIN.DAT: is damaged (truncated)") << what;
+        EXPECT_EQ(readFile("FORMIN.DAT"), good.substr(0, 2 * 4096)) << what;
+        EXPECT_EQ(readFile("FORMIN.DAT-wal"), logBytes) << what;
+    }
+    for (const char* p : {"FORMIN.DAT", "FORMIN.DAT-wal", "FORMIN.DAT-shm"})
+        std::filesystem::remove(p);
+
     std::filesystem::create_directory("FORMIN.DAT");
     {
         FormStore s;
@@ -234,6 +324,11 @@ TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {
     EXPECT_NE(store.errorText().find("busy"), std::string::npos);
     FormRecord r = form("CUST");
     EXPECT_EQ(store.read(r), FileStatus::ok()) << "reading goes on while another writes";
+    EXPECT_EQ(r, form("CUST", "before"));
+    // The run ends there; the next one opens the library while the lock is still held.
+    store.close();
+    ASSERT_EQ(store.open("FORMIN.DAT"), FileStatus::ok()) << store.errorText();
+    EXPECT_EQ(store.read(r), FileStatus::ok());
     EXPECT_EQ(r, form("CUST", "before"));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean sanitize fuzz bench
+.PHONY: all build run test clean sanitize fuzz bench install package
 
 all: build
 
@@ -25,6 +25,17 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# bin/korvante, share/man/man1/korvante.1 and share/korvante/skeletons/ under PREFIX (and
+# DESTDIR, for staging). The program finds its skeletons relative to itself, so the prefix of
+# the build does not matter.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of the same files under /usr, left in $(BUILD): sudo apt install ./$(BUILD)/korvante_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report fails. Peak-memory measurements mean nothing under the sanitizer allocator.

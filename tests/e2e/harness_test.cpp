@@ -49,13 +49,14 @@ std::vector<std::string> reportLines(const std::string& text) {
     return lines;
 }
 
-// Runs one probe test alone; with killOnReport, ends it with SIGKILL once it has reported.
-ProbeRun runProbe(const std::string& name, bool killOnReport) {
+// Runs the probe's tests that filter names; with killOnReport, ends it with SIGKILL once it
+// has reported.
+ProbeRun runProbe(const std::string& filter, bool killOnReport) {
     ProbeRun run;
     const auto dir = test_support::makeTempDir("korv-probe-");
     const std::string reportPath = (dir / "report").string();
     const std::string outPath = (dir / "out").string();
-    std::vector<std::string> argv{HARNESS_PROBE, "--gtest_filter=Probe." + name};
+    std::vector<std::string> argv{HARNESS_PROBE, "--gtest_filter=" + filter};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -82,8 +83,15 @@ ProbeRun runProbe(const std::string& name, bool killOnReport) {
                 std::this_thread::sleep_for(20ms);
             ::kill(pid, SIGKILL);
         }
+        // A probe that does not end (a harness that waits for ever) is ended after a while.
         int raw = 0;
-        while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (waitpid(pid, &raw, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= until) {
+                ADD_FAILURE() << filter << " did not end";
+                ::kill(pid, SIGKILL);
+            }
+            std::this_thread::sleep_for(20ms);
         }
         run.status = detail::statusOf(raw);
     }
@@ -105,37 +113,52 @@ int failureCount(const std::string& output) {
 TEST(Harness, EveryWayOutOfATestEndsItsServerAndProgram) {
     KORVANTE_REQUIRE_TMUX();
     struct Case {
-        const char* probe;
+        const char* filter;
         bool killOnReport;
-        int status;
+        int status;           // -1: ended by a signal
+        std::size_t sessions; // that reported
     };
     const Case cases[] = {
-        {"Passes", false, 0},           {"FailsInAStep", false, 1},
-        {"Throws", false, 1},           {"Aborts", false, 128 + SIGABRT},
-        {"Crashes", false, -1}, // SIGSEGV, or SIGABRT from a sanitizer's report
-        {"Hangs", true, 128 + SIGKILL},
+        {"Probe.Passes", false, 0, 1},
+        {"Probe.FailsInAStep:Probe.Follows", false, 1, 2},
+        {"Probe.Throws:Probe.Follows", false, 1, 2},
+        {"Probe.Aborts", false, 128 + SIGABRT, 1},
+        {"Probe.Crashes", false, -1, 1}, // SIGSEGV, or SIGABRT after a sanitizer's report
+        {"Probe.Hangs", true, 128 + SIGKILL, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.probe);
-        const ProbeRun run = runProbe(c.probe, c.killOnReport);
-        if (c.status >= 0)
+        SCOPED_TRACE(c.filter);
+        const ProbeRun run = runProbe(c.filter, c.killOnReport);
+        if (c.status >= 0) {
             EXPECT_EQ(run.status, c.status) << run.output;
-        else
+        } else {
             EXPECT_GT(run.status, 128) << run.output;
-        ASSERT_EQ(run.report.size(), 3u) << run.output;
-        const pid_t server = std::atoi(run.report[1].c_str());
-        const pid_t program = std::atoi(run.report[2].c_str());
-        ASSERT_GT(server, 0);
-        ASSERT_GT(program, 0);
-        EXPECT_TRUE(endsWithin(server, 5s)) << "tmux -L " << run.report[0] << " still runs";
-        EXPECT_TRUE(endsWithin(program, 5s)) << "the program " << program << " still runs";
-        if (std::string(c.probe) == "FailsInAStep") {
-            // Only the first failed step reports, and the test ends at once instead of
-            // waiting out the two steps after it.
-            EXPECT_EQ(failureCount(run.output), 1) << run.output;
-            EXPECT_LT(run.took, TmuxSession::defaultTimeout) << run.output;
+        }
+        // A failure ends only its own test: the one after it runs.
+        ASSERT_EQ(run.report.size(), 3 * c.sessions) << run.output;
+        if (c.sessions > 1) {
+            EXPECT_NE(run.output.find("[       OK ] Probe.Follows"), std::string::npos)
+                << run.output;
+        }
+        for (std::size_t i = 0; i < run.report.size(); i += 3) {
+            const pid_t server = std::atoi(run.report[i + 1].c_str());
+            const pid_t program = std::atoi(run.report[i + 2].c_str());
+            ASSERT_GT(server, 0);
+            ASSERT_GT(program, 0);
+            EXPECT_TRUE(endsWithin(server, 5s)) << "tmux -L " << run.report[i] << " still runs";
+            EXPECT_TRUE(endsWithin(program, 5s)) << "the program " << program << " still runs";
         }
     }
+}
+
+// Only the failed step reports, and the test ends at once instead of waiting out the two
+// steps after it.
+TEST(Harness, FailedStepEndsTheTestAtOnce) {
+    KORVANTE_REQUIRE_TMUX();
+    const ProbeRun run = runProbe("Probe.FailsInAStep", false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(failureCount(run.output), 1) << run.output;
+    EXPECT_LT(run.took, TmuxSession::defaultTimeout) << run.output;
 }
 
 } // namespace

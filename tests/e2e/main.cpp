@@ -7,10 +7,19 @@
 
 namespace {
 
+// Only an assertion's failure in a running test throws. GoogleTest reports some failures
+// itself, without a file (an exception out of the test body, for one), from places that must
+// not throw again; those, and failures outside a test, go on as usual. (This is called with
+// GoogleTest's lock held: asking the UnitTest where we are would wait for ever.)
 class FatalFailureEndsTheTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { inTest_ = true; }
+    void OnTestEnd(const ::testing::TestInfo&) override { inTest_ = false; }
     void OnTestPartResult(const ::testing::TestPartResult& result) override {
-        if (result.fatally_failed()) throw ::testing::AssertionException(result);
+        if (inTest_ && result.fatally_failed() && result.file_name() != nullptr)
+            throw ::testing::AssertionException(result);
     }
+
+    bool inTest_ = false;
 };
 
 } // namespace

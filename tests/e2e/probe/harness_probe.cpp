@@ -1,11 +1,12 @@
 // Tests that pass, fail, crash or hang on purpose, for harness_test.cpp, which runs each one
-// alone and looks at what it leaves behind. Each starts a session and first writes to the file
-// named by KORVANTE_PROBE_REPORT its tmux socket name, the server's and the program's process
-// ids, one a line.
+// alone (or followed by Probe.Follows) and looks at what it leaves behind. Each starts a
+// session and first adds to the file named by KORVANTE_PROBE_REPORT its tmux socket name, the
+// server's and the program's process ids, one a line.
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,8 +24,7 @@ void report(TmuxSession& t) {
     ASSERT_EQ(server.status, 0) << server.err;
     const pid_t program = t.programPid();
     ASSERT_NE(program, 0);
-    test_support::writeFile(path,
-                            t.socketName() + "\n" + server.out + std::to_string(program) + "\n");
+    std::ofstream(path, std::ios::app) << t.socketName() << "\n" << server.out << program << "\n";
 }
 
 // A step that fails at once: the program shows its banner, not this.
@@ -71,6 +71,12 @@ TEST(Probe, Hangs) {
     TmuxSession t;
     report(t);
     std::this_thread::sleep_for(std::chrono::minutes(1));
+}
+
+// Run after a failing one: the failure ended only the test it happened in.
+TEST(Probe, Follows) {
+    TmuxSession t;
+    report(t);
 }
 
 } // namespace

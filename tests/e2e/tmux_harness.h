@@ -177,6 +177,11 @@ inline int serverWatcher() {
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&fa, sv[1], 3); // the copy keeps no close-on-exec
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Nothing else this process has open, such as a test's pseudo-terminal, stays open
+        // in the watcher.
+        posix_spawn_file_actions_addclosefrom_np(&fa, 4);
+#endif
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);

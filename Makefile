@@ -37,8 +37,9 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer; any
-# report fails. Peak-memory measurements mean nothing under the sanitizer allocator.
+# Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and with
+# assert() on; any report fails. Peak-memory measurements mean nothing under the sanitizer
+# allocator.
 SANITIZE_BUILD ?= build-asan
 sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS)

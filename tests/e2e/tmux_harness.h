@@ -9,8 +9,13 @@
 // spaces); waitFor... polls every 20 ms until a condition holds or the timeout passes and
 // keeps the last capture for the failure message (screenDump()). When the command ends its
 // exit status is written to a file and an interactive shell takes over the pane, so a test
-// can check that the terminal works again. The destructor kills the server and removes the
-// directory, pass or fail. Use KORVANTE_REQUIRE_TMUX() at the top of every test.
+// can check that the terminal works again. Use KORVANTE_REQUIRE_TMUX() at the top of every test.
+//
+// No server outlives its test. The destructor kills the server and removes the directory,
+// pass or fail; the end-to-end main turns a failed ASSERT, in a helper step too, into an
+// exception that unwinds to it. For the ways out that run no destructor (a crash, an abort,
+// SIGKILL from CTest's timeout), each server is also named to a watcher process that kills
+// every server named to it as soon as this process has ended.
 //
 // runProcess() runs a program directly (no terminal) and returns its status and outputs.
 
@@ -19,6 +24,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +141,85 @@ inline int nextSessionNumber() {
     return ++n;
 }
 
+// The tmux socket name of a new session: this process's id, a mark of its start time (so a
+// later process with the same id never takes an old name for its own) and a number.
+inline std::string newSocketName() {
+    static const auto started = std::chrono::steady_clock::now().time_since_epoch().count();
+    return "korv-" + std::to_string(getpid()) + "-" + std::to_string(started % 1000000007) + "-" +
+           std::to_string(nextSessionNumber());
+}
+
+// The directory where tmux keeps the sockets of servers named with -L.
+inline std::string socketDirectory() {
+    const char* base = std::getenv("TMUX_TMPDIR");
+    return std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tmux-" +
+           std::to_string(getuid());
+}
+
+// The watcher: a shell, detached from this process (its own session, its parent gone, so
+// neither a signal to our process group nor CTest killing our process tree reaches it), that
+// reads socket names from a socket until this process has ended, by any means, and then runs
+// kill-server on each and removes its socket. A server the destructor has already killed is
+// simply not found.
+// Returns the descriptor the names are written to, -1 when no watcher could be started.
+inline int serverWatcher() {
+    static const int fd = [] {
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
+        const std::string script = "( trap '' HUP INT TERM; names=;"
+                                   " while IFS= read -r s; do names=\"$names $s\"; done;"
+                                   " for s in $names; do tmux -L \"$s\" kill-server; rm -f " +
+                                   shellQuote(socketDirectory()) +
+                                   "/\"$s\"; done ) <&3 3<&- >/dev/null 2>&1 &";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, sv[1], 3); // the copy keeps no close-on-exec
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Nothing else this process has open, such as a test's pseudo-terminal, stays open
+        // in the watcher.
+        posix_spawn_file_actions_addclosefrom_np(&fa, 4);
+#endif
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        std::vector<std::string> argv{"sh", "-c", script};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        auto envStrings = cleanEnvironment();
+        std::vector<char*> env;
+        for (auto& e : envStrings) env.push_back(e.data());
+        env.push_back(nullptr);
+        pid_t pid = 0;
+        int rc = posix_spawnp(&pid, "sh", &fa, &attr, args.data(), env.data());
+        posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
+        ::close(sv[1]);
+        // The shell ends at once, leaving the watcher in the background.
+        int raw = 0;
+        if (rc == 0)
+            while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+            }
+        if (rc != 0 || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
+            ::close(sv[0]);
+            return -1;
+        }
+        return sv[0];
+    }();
+    return fd;
+}
+
+// Names a server to the watcher before it is started; false when there is no watcher.
+inline bool watchServer(const std::string& socket) {
+    const int fd = serverWatcher();
+    const std::string line = socket + "\n";
+    return fd >= 0 &&
+           ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+}
+
 } // namespace detail
 
 // Runs a program without a terminal; stdin comes from stdinPath (default /dev/null).
@@ -170,8 +255,11 @@ public:
         root_ = test_support::makeTempDir("korv-e2e-");
         dir_ = root_ / "work";
         std::filesystem::create_directory(dir_);
-        socket_ =
-            "korv-" + std::to_string(getpid()) + "-" + std::to_string(detail::nextSessionNumber());
+        socket_ = detail::newSocketName();
+        if (!detail::watchServer(socket_)) {
+            startError_ = "no watcher process for the tmux server could be started";
+            return;
+        }
         auto ctl = [&](const char* name) { return detail::shellQuote((root_ / name).string()); };
         writeControl(".tmux.conf", "set -g status off\n"
                                    "set -g history-limit 0\n"
@@ -194,6 +282,8 @@ public:
 
     ~TmuxSession() {
         tmux({"kill-server"});
+        // tmux leaves the socket file of a server it has killed.
+        ::unlink((detail::socketDirectory() + "/" + socket_).c_str());
         std::error_code ec;
         if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     }
@@ -203,6 +293,8 @@ public:
 
     bool started() const { return started_; }
     const std::string& startError() const { return startError_; }
+    // The name of this session's tmux server (tmux -L name).
+    const std::string& socketName() const { return socket_; }
     const std::filesystem::path& dir() const { return dir_; }
 
     // tmux key names, separated by spaces. After Escape the harness pauses, so that the

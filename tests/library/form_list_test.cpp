@@ -10,6 +10,7 @@
 
 #include "dialog_fixture.h"
 #include "library/form_dialogs.h"
+#include "support/library_fill.h"
 
 namespace korvante::testing {
 namespace {
@@ -132,15 +133,14 @@ TEST_F(FormListTest, LargeLibraryListsPageByPageInFlatMemory) {
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        FormStore filler;
-        bool ok = filler.open().isOk();
-        for (int i = 1; ok && i <= count; ++i) {
-            char text[8];
-            std::snprintf(text, sizeof text, "F%05d", i);
-            ok = filler.write(sampleForm(text, 'a')).isOk();
-        }
-        filler.close();
-        _exit(ok ? 0 : 1);
+        const std::string error =
+            test_support::fillLibrary("FORMIN.DAT", count, FormName::size(), [](int i) {
+                char text[8];
+                std::snprintf(text, sizeof text, "F%05d", i);
+                return sampleForm(text, 'a').encode();
+            });
+        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+        _exit(error.empty() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -17,7 +17,7 @@
 
 #include <ncursesw/curses.h>
 
-#include "terminal/cp437.h"
+#include "core/cp437.h"
 #include "terminal/typed_key.h"
 
 namespace korvante {

@@ -288,6 +288,8 @@ private:
     }
 
     std::optional<Fault> readLine(int number, std::string_view bytes) {
+        // Before the characters, so that a text that is no form file is told so.
+        if (number == 1) return readHeader(withoutTrailingSpaces(bytes));
         std::u32string chars;
         if (auto bad = decodeUtf8(bytes, chars))
             return Fault{number, atColumn(*bad, "not valid UTF-8")};
@@ -300,7 +302,6 @@ private:
                                                      " (a byte is written as its code page "
                                                      "437 glyph)")};
         }
-        if (number == 1) return readHeader(withoutTrailingSpaces(bytes));
 
         const std::u32string_view line = withoutTrailingSpaces(std::u32string_view(chars));
         if (line.empty() || line.front() == U'#') {
@@ -314,9 +315,12 @@ private:
 
     static std::optional<Fault> readHeader(std::string_view line) {
         if (line == header) return std::nullopt;
-        if (line.starts_with(headerStart))
-            return Fault{1, "form file version " + quoted(line.substr(headerStart.size())) +
-                                "; this program reads version 1"};
+        const std::string_view version =
+            line.starts_with(headerStart) ? line.substr(headerStart.size()) : std::string_view{};
+        const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
+        if (!version.empty() && std::all_of(version.begin(), version.end(), plain))
+            return Fault{1,
+                         "form file version " + quoted(version) + "; this program reads version 1"};
         return Fault{1, "not a form file: its first line is " + quoted(header)};
     }
 
@@ -490,6 +494,22 @@ private:
     int lastLine_ = 1;
 };
 
+// The file's records, blank where none is stored, and which of them are.
+struct StoredRecords {
+    Records records;
+    std::array<bool, groupCount> present{};
+};
+
+StoredRecords storedRecords(const FormFile& file) {
+    StoredRecords s;
+    if (file.fileParams) s.records.file = *file.fileParams;
+    if (file.programParams) s.records.program = *file.programParams;
+    if (file.copylibParams) s.records.copylib = *file.copylibParams;
+    s.present = {file.fileParams.has_value(), file.programParams.has_value(),
+                 file.copylibParams.has_value()};
+    return s;
+}
+
 } // namespace
 
 std::string writeFormFile(const FormFile& file) {
@@ -506,24 +526,18 @@ std::string writeFormFile(const FormFile& file) {
         out += '\n';
     }
 
-    Records records;
-    const std::array<bool, groupCount> present = {file.fileParams.has_value(),
-                                                  file.programParams.has_value(),
-                                                  file.copylibParams.has_value()};
-    if (file.fileParams) records.file = *file.fileParams;
-    if (file.programParams) records.program = *file.programParams;
-    if (file.copylibParams) records.copylib = *file.copylibParams;
+    StoredRecords stored = storedRecords(file);
     std::size_t lastGroup = groupCount;
     for (const auto& p : paramKeys) {
-        if (!present[p.group]) continue;
+        if (!stored.present[p.group]) continue;
         if (p.group != lastGroup) out += '\n';
         lastGroup = p.group;
-        writeValue(out, p.key, view(p.value(records)));
+        writeValue(out, p.key, view(p.value(stored.records)));
     }
 
-    for (const auto& [o, stored] : file.fields) {
+    for (const auto& [o, field] : file.fields) {
         out += '\n';
-        FieldSourceRecord record = stored;
+        FieldSourceRecord record = field;
         for (const auto& part : fieldParts)
             writeValue(out, fieldKeyText(o, part.name), view(part.value(record)));
     }
@@ -541,22 +555,18 @@ std::optional<std::string> formFileProblem(const FormFile& file) {
                 return "form line " + std::to_string(n) +
                        " has text beyond column 80, which screen mode does not hold";
 
-    Records records;
-    if (file.fileParams) records.file = *file.fileParams;
-    if (file.copylibParams) records.copylib = *file.copylibParams;
-    const std::array<bool, groupCount> present = {file.fileParams.has_value(), false,
-                                                  file.copylibParams.has_value()};
+    StoredRecords stored = storedRecords(file);
     for (const auto& p : paramKeys) {
-        if (!present[p.group]) continue;
+        if (!stored.present[p.group]) continue;
         if (auto problem =
-                kindProblem(p.kind, p.key, withoutTrailingSpaces(view(p.value(records)))))
+                kindProblem(p.kind, p.key, withoutTrailingSpaces(view(p.value(stored.records)))))
             return problem;
     }
-    for (const auto& [o, stored] : file.fields) {
+    for (const auto& [o, field] : file.fields) {
         if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
             return "a field record with the ordinals " + std::to_string(o.line) + " and " +
                    std::to_string(o.field) + " (a form file holds 1 to 99)";
-        FieldSourceRecord record = stored;
+        FieldSourceRecord record = field;
         for (const auto& part : fieldParts)
             if (auto problem = kindProblem(part.kind, fieldKeyText(o, part.name),
                                            withoutTrailingSpaces(view(part.value(record)))))

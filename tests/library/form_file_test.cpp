@@ -264,6 +264,10 @@ TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
          "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
         {withLine(1, "korvante form 2\n"),
          "cust.kform:1: form file version \"2\"; this program reads version 1"},
+        {"Name\tXXXX\xFF\n",
+         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        {"korvante form \xFF\n",
+         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
         // Characters.
         {withLine(6, "| Name \xC3\n"), "cust.kform:6: column 8: not valid UTF-8"},
         {withLine(6, "| Name \xC0\xA0\n"), "cust.kform:6: column 8: not valid UTF-8"},

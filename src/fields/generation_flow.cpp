@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fields/field_source_dialog.h"
+#include "generator/compile_checks.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 
@@ -23,6 +24,18 @@ constexpr std::string_view summaryLines[] = {
     "    FORMOUT9 ---  Complete Program",
 };
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
+// Lines above the list that stay on screen with the list and its pause.
+constexpr std::size_t problemLines = 12;
+
+// The warnings after the failures, as many as fit; the last line then counts the rest.
+void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWarning>& warnings) {
+    const std::size_t room = problemLines > lines.size() ? problemLines - lines.size() : 1;
+    const std::size_t shown = warnings.size() <= room ? warnings.size() : room - 1;
+    for (std::size_t i = 0; i < shown; ++i) lines.push_back(warnings[i].text);
+    if (shown < warnings.size())
+        lines.push_back("... and " + std::to_string(warnings.size() - shown) +
+                        " more problems the compiler will reject");
+}
 } // namespace
 
 void showGenerationSummary(Terminal& terminal) {
@@ -37,7 +50,8 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
 
     ModuleFiles files(".");
     FieldSourceDialog dialog(terminal, state, store, params, mode);
-    generateModules(rows, state.mode, params, dialog, files);
+    RecordingSource settled(dialog);
+    generateModules(rows, state.mode, params, settled, files);
     store.close();
     std::vector<std::string> failures = files.close();
 
@@ -55,9 +69,13 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         if (build.result == ProgramBuild::Result::Failed) failures.push_back(build.message);
     }
 
+    const std::vector<std::string> skeleton =
+        state.mode == ScreenMode::Screen ? readSkeletonNames(".") : std::vector<std::string>{};
+    appendWarnings(failures, checkCompile({rows, state.mode, params, settled.fields(), skeleton}));
+
     terminal.clearFrom({2, 1});
     terminal.clearFrom({3, 1});
-    // Failures stand above the list, so they are on screen during the pause.
+    // Failures and warnings stand above the list, so they are on screen during the pause.
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
     showGenerationSummary(terminal);
     return {Next::MainMenu, {}, 0};

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generation_fixture.h"
-#include "generator/program_builder.h"
-#include "support/files.h"
+#include "cobc_program.h"
 #include "support/temp_dir.h"
 
 namespace korvante {
@@ -17,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool cobcInstalled() {
-    return std::system("cobc --version >/dev/null 2>&1") == 0;
-}
-
-using test_support::readFile;
+using testing::cobcInstalled;
 
 // The parameters the dialog leaves without a copylib: record and key names from the preface.
 GenerationParameters noCopylib(const std::string& file, const std::string& preface,
@@ -96,25 +90,18 @@ public:
     fs::path dir;
 };
 
+// Every one compiles, and the checks find nothing to warn about.
 TEST_P(CobolCompile, CompilesWithoutErrors) {
     const CompileCase& c = GetParam();
-    fs::copy_file(test_support::skeletonPath(), dir / "FORMIN3");
-
     testing::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    GenerationParameters params = c.params;
-    ModuleFiles files(dir.string());
-    generateModules(c.form.text(), ScreenMode::Screen, params, source, files);
-    ASSERT_EQ(files.close(), std::vector<std::string>{});
-    const ProgramBuild built = buildProgram(params, dir.string());
-    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
-
-    const std::string command = "cd '" + dir.string() + "' && cobc -x FORMOUT9.COB >cobc.log 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << readFile(dir / "cobc.log");
-    EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << readFile(dir / "cobc.log");
+    const testing::CompiledForm out = testing::compileForm(dir, c.form, c.params, source);
+    ASSERT_EQ(out.failures, std::vector<std::string>{});
+    EXPECT_TRUE(out.compiled) << out.log;
+    EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
+    for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {}},
-        CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}}),
+        CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}},
+        CompileCase{
+            "PicturesToColumn80", testing::longPictureForm(), custDefaults, "CUST-", {}, {}}),
     [](const ::testing::TestParamInfo<CompileCase>& p) { return std::string(p.param.name); });
 
 } // namespace

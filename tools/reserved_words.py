@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Writes src/generator/reserved_words.inc: the words GnuCOBOL will not take as the names a
-generated program declares.
+generated program declares, and src/generator/c_names.inc: the names the C compiler behind
+cobc will not take as a PROGRAM-ID.
 
-The candidates are every word `cobc --list-reserved` lists (reserved words, the obsolete
-context-sensitive words and the internal registers). Context-sensitive words are reserved
-only in some places, so each candidate is tried with `cobc -fsyntax-only` in the three places
-a generated name stands in: as the data file's name, as a data name (record, key group,
-record item and screen item) and as the PROGRAM-ID. A word that compiles in all three is
-left out; the others are listed with the places that reject it.
+The candidates of the first table are every word `cobc --list-reserved` lists (reserved
+words, the obsolete context-sensitive words and the internal registers). Context-sensitive
+words are reserved only in some places, so each candidate is tried with `cobc -fsyntax-only`
+in the three places a generated name stands in: as the data file's name, as a data name
+(record, key group, record item and screen item) and as the PROGRAM-ID. A word that compiles
+in all three is left out; the others are listed with the places that reject it.
+
+The PROGRAM-ID becomes the name of a C function, exactly as written, so it must not be an
+identifier of the C headers cobc's output includes (FILE, EOF, printf ...). The candidates of
+the second table are the identifiers of those headers that could be COBOL words; each is tried
+as the PROGRAM-ID with `cobc -x`, and the ones that fail are listed, case kept.
 
 Run from the repository root whenever the GnuCOBOL version changes:
     python3 tools/reserved_words.py
@@ -21,6 +27,7 @@ import sys
 import tempfile
 
 OUTPUT = "src/generator/reserved_words.inc"
+C_OUTPUT = "src/generator/c_names.inc"
 
 # A program shaped like a generated one, in free format like the sample skeleton. FILE,
 # REC, KEY, ITEM, SCREEN and PROGRAM stand for the names under test.
@@ -101,15 +108,36 @@ def candidates():
     return sorted(set(words))
 
 
-def compiles(directory, word, slots):
+def compiles(directory, word, slots, whole=False):
+    """Whether the probe compiles with word in slots: its syntax only, or whole to a program
+    (through the C compiler), in a directory of its own."""
     names = dict(NAMES)
     for slot in slots:
         names[slot] = word
-    path = os.path.join(directory, word + "-" + "-".join(slots) + ".cob")
+    where = os.path.join(directory, "-".join((word,) + slots) + ("-x" if whole else ""))
+    os.makedirs(where, exist_ok=True)
+    path = os.path.join(where, "probe.cob")
     with open(path, "w") as f:
         f.write(PROBE.format(**names))
-    result = subprocess.run(["cobc", "-free", "-fsyntax-only", path], capture_output=True)
-    return result.returncode == 0
+    command = ["cobc", "-free", "-x" if whole else "-fsyntax-only", "probe.cob"]
+    return subprocess.run(command, cwd=where, capture_output=True).returncode == 0
+
+
+def c_candidates(directory):
+    """Identifiers, letters and digits only, of the C headers cobc's output includes."""
+    where = os.path.join(directory, "c-source")
+    os.makedirs(where, exist_ok=True)
+    with open(os.path.join(where, "probe.cob"), "w") as f:
+        f.write(PROBE.format(**NAMES))
+    subprocess.run(["cobc", "-free", "-C", "probe.cob"], cwd=where, check=True)
+    with open(os.path.join(where, "probe.c")) as f:
+        headers = [line for line in f if re.match(r"\s*#\s*include\s*<", line)]
+    flags = subprocess.run(["cob-config", "--cflags"], capture_output=True, text=True,
+                           check=True).stdout.split()
+    text = subprocess.run(["gcc", "-E", "-dD"] + flags + ["-"], input="".join(headers),
+                          capture_output=True, text=True, check=True).stdout
+    text = "\n".join(line for line in text.splitlines() if not line.startswith("# "))
+    return sorted({w for w in re.findall(r"\b[A-Za-z][A-Za-z0-9]*\b", text) if len(w) <= 31})
 
 
 def rejecting_places(directory, word):
@@ -122,8 +150,11 @@ def main():
         if not compiles(directory, "PROBE", ()):
             sys.exit("the probe program itself does not compile")
         words = candidates()
+        identifiers = c_candidates(directory)
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
             places = list(pool.map(lambda w: rejecting_places(directory, w), words))
+            c_rejected = list(pool.map(
+                lambda w: not compiles(directory, w, ("PROGRAM",), whole=True), identifiers))
     version = subprocess.run(["cobc", "--version"], capture_output=True,
                              text=True).stdout.splitlines()[0]
     flags = {"file": "File", "data": "Data", "program": "Program"}
@@ -134,6 +165,13 @@ def main():
         for word, where in zip(words, places):
             if where:
                 out.write('{"%s", %s},\n' % (word, " | ".join("Place::" + flags[p] for p in where)))
+    with open(C_OUTPUT, "w") as out:
+        out.write("// Generated by tools/reserved_words.py from the C headers that the output of\n")
+        out.write("// " + version + " includes; do not edit. Names, case kept, that fail as a\n")
+        out.write("// PROGRAM-ID when cobc -x compiles the program.\n")
+        for word, rejected in zip(identifiers, c_rejected):
+            if rejected:
+                out.write('"%s",\n' % word)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,14 @@ static_assert(std::is_sorted(std::begin(reservedWords), std::end(reservedWords),
                              }),
               "the reserved-word table is searched by halving");
 
+// Names, case kept, that the C compiler behind cobc rejects as a PROGRAM-ID: it becomes the
+// name of a C function beside the identifiers of the headers cobc's output includes.
+constexpr std::string_view cNames[] = {
+#include "generator/c_names.inc"
+};
+
+static_assert(std::is_sorted(std::begin(cNames), std::end(cNames)), "searched by halving");
+
 constexpr int maxWordLength = 31;
 constexpr int maxDigits = 38;
 constexpr int maxInputFields = 99; // the entry counter has two digits
@@ -49,6 +57,19 @@ std::string upper(std::string_view s) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+bool isCobolReserved(std::string_view word, NamePlace place) {
+    const std::string key = upper(word);
+    const auto it =
+        std::lower_bound(std::begin(reservedWords), std::end(reservedWords), key,
+                         [](const ReservedEntry& e, const std::string& w) { return e.word < w; });
+    return it != std::end(reservedWords) && it->word == key &&
+           (it->places & static_cast<unsigned>(place)) != 0;
+}
+
+bool isCName(std::string_view word) {
+    return std::binary_search(std::begin(cNames), std::end(cNames), word);
 }
 
 // The value without its trailing spaces.
@@ -72,7 +93,7 @@ std::string problemText(CompileProblem p) {
     case CompileProblem::PictureZAfterNine:
         return "a Z cannot follow a 9";
     case CompileProblem::PictureZAfterPoint:
-        return "a Z after the \".\" needs Z in every digit place";
+        return "a 9 cannot follow a Z behind the \".\"";
     case CompileProblem::PictureDigits:
         return "more than 38 digit places";
     case CompileProblem::RecordNoInteger:
@@ -188,15 +209,21 @@ private:
             return false;
         }
         if (isReservedWord(value, place)) {
+            const bool cName = !isCobolReserved(value, place);
             warn(CompileProblem::ReservedWord,
-                 std::string(label) + " " + shown + ": a reserved word of COBOL");
+                 std::string(label) + " " + shown +
+                     (cName ? ": a name the C code of the program declares"
+                            : ": a reserved word of COBOL"));
             return false;
         }
         return true;
     }
 
+    // label: "File name", "Record name" or "Key name".
     void declareParameterName(std::string_view label, std::string_view value) {
-        if (auto earlier = declare(value, std::string(label)))
+        std::string description = "the " + std::string(label);
+        description[4] = static_cast<char>(description[4] - 'A' + 'a');
+        if (auto earlier = declare(value, description))
             warn(CompileProblem::DeclaredTwice,
                  std::string(label) + " \"" + std::string(value) + "\": also " + *earlier);
     }
@@ -206,7 +233,7 @@ private:
         // The FD takes the file name up to its first space, SELECT takes all eight places.
         const std::string_view file = rightTrimmed(p.dataFileName.view());
         if (checkParameterName("File name", file, NamePlace::File))
-            declareParameterName("the file name", file);
+            declareParameterName("File name", file);
         checkParameterName("Program name", trimmed(p.programBaseName.view()), NamePlace::Program);
 
         if (inputCount_ == 0) {
@@ -216,10 +243,11 @@ private:
             const char k = p.keyFieldCount.data[0];
             if (k < '1' || k > '9' || k - '0' > inputCount_)
                 warn(CompileProblem::KeyFieldCount,
-                     "Key field count \"" + std::string(1, k) + "\": must be 1 to " +
-                         std::to_string(std::min(inputCount_, 9)) +
-                         (inputCount_ == 1 ? ", there is one input field"
-                                           : ", at most the number of input fields"));
+                     "Key field count \"" + std::string(1, k) + "\": " +
+                         (inputCount_ == 1
+                              ? std::string("the key can only be the one input field")
+                              : "the key takes 1 to " + std::to_string(std::min(inputCount_, 9)) +
+                                    " of the input fields"));
         }
 
         const std::string_view record = trimmed(p.recordName.view());
@@ -227,9 +255,9 @@ private:
         if (copylib) {
             // The copylib module declares them; they only have to be usable names.
             if (checkParameterName("Record name", record, NamePlace::Data))
-                declareParameterName("the record name", record);
+                declareParameterName("Record name", record);
             if (checkParameterName("Key name", key, NamePlace::Data))
-                declareParameterName("the key name", key);
+                declareParameterName("Key name", key);
             return;
         }
         if (p.fdInCopylib.view() != "N")
@@ -242,7 +270,7 @@ private:
         const std::string recordItem = recordPreface_ + "REC";
         const std::string keyItem = recordPreface_ + "KEY";
         if (checkParameterName("Record name", recordItem, NamePlace::Data)) {
-            declareParameterName("the record name", recordItem);
+            declareParameterName("Record name", recordItem);
             if (upper(record) != upper(recordItem))
                 warn(CompileProblem::RecordNameUndeclared,
                      "Record name \"" + std::string(record) + "\": the record is " + recordItem);
@@ -252,7 +280,7 @@ private:
                                                            std::string(p.keyGroupFlag.view()) +
                                                            "\": the record gets no key group");
         } else if (checkParameterName("Key name", keyItem, NamePlace::Data)) {
-            declareParameterName("the key name", keyItem);
+            declareParameterName("Key name", keyItem);
             if (upper(key) != upper(keyItem))
                 warn(CompileProblem::RecordNameUndeclared,
                      "Key name \"" + std::string(key) + "\": the key group is " + keyItem);
@@ -348,12 +376,7 @@ bool isCobolWord(std::string_view word) {
 }
 
 bool isReservedWord(std::string_view word, NamePlace place) {
-    const std::string key = upper(word);
-    const auto it =
-        std::lower_bound(std::begin(reservedWords), std::end(reservedWords), key,
-                         [](const ReservedEntry& e, const std::string& w) { return e.word < w; });
-    return it != std::end(reservedWords) && it->word == key &&
-           (it->places & static_cast<unsigned>(place)) != 0;
+    return isCobolReserved(word, place) || (place == NamePlace::Program && isCName(word));
 }
 
 std::optional<CompileProblem> pictureProblem(std::string_view picture) {

@@ -24,7 +24,7 @@ enum class CompileProblem {
     PictureSign,        // a "-" that is not the last character, or more than one
     PicturePoints,      // more than one "."
     PictureZAfterNine,  // a Z after a 9
-    PictureZAfterPoint, // a Z after the "." while the picture also has a 9
+    PictureZAfterPoint, // a 9 after a Z that stands behind the "."
     PictureDigits,      // more than 38 digit places
     // The record item derived from the picture.
     RecordNoInteger, // the commas leave it no digit before the point
@@ -58,7 +58,8 @@ enum class NamePlace : unsigned {
 // A COBOL word: letters, digits and hyphens, 1 to 31 characters, at least one letter, no
 // hyphen first or last.
 bool isCobolWord(std::string_view word);
-// The word (any case) is one GnuCOBOL rejects as a name in that place.
+// The word is one GnuCOBOL rejects as a name in that place: a reserved word in any case, or
+// as the program name also an identifier of the C code cobc makes, in its exact case.
 bool isReservedWord(std::string_view word, NamePlace place);
 
 // The problem of a numeric picture as the screen item's PICTURE, if any.

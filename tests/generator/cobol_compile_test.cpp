@@ -17,24 +17,10 @@ namespace fs = std::filesystem;
 
 using testing::cobcInstalled;
 
-// The parameters the dialog leaves without a copylib: record and key names from the preface.
-GenerationParameters noCopylib(const std::string& file, const std::string& preface,
-                               const std::string& keys, const std::string& program) {
-    GenerationParameters p;
-    p.dataFileName.assign(file);
-    p.keyFieldCount.assign(keys);
-    p.workingPreface.assign(preface);
-    deriveTrimmedPreface(p);
-    p.sourceProgramName.assign(program);
-    deriveProgramName(p);
-    deriveNoCopylibNames(p);
-    return p;
-}
-
 // Named input fields of the example form with the preface CM-.
-const GenerationParameters custupd = noCopylib("CUST", "CM-", "1", "CUSTUPD.CBL");
+const GenerationParameters custupd = testing::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL");
 // A new form CUST generated with default names: the parameter records as created.
-const GenerationParameters custDefaults = noCopylib("CUST", "CUST-", "1", "CUST");
+const GenerationParameters custDefaults = testing::dialogParameters("CUST", "CUST-", "1", "CUST");
 
 // Sixteen input fields, one more than the compare tables hold: four rows of
 // alphanumeric and numeric fields of every picture kind.
@@ -123,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {true, false, true}},
         CompileCase{"TwoKeyFields",
                     testing::exampleForm(),
-                    noCopylib("CUST", "CM-", "2", "CUSTUPD.CBL"),
+                    testing::dialogParameters("CUST", "CM-", "2", "CUSTUPD.CBL"),
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {}},

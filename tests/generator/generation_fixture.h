@@ -68,6 +68,20 @@ inline GenerationParameters noCopylibParameters(const std::string& file, const s
     return p;
 }
 
+// The parameters the dialog leaves without a copylib: record and key names from the preface.
+inline GenerationParameters dialogParameters(const std::string& file, const std::string& preface,
+                                             const std::string& keys, const std::string& program) {
+    GenerationParameters p;
+    p.dataFileName.assign(file);
+    p.keyFieldCount.assign(keys);
+    p.workingPreface.assign(preface);
+    deriveTrimmedPreface(p);
+    p.sourceProgramName.assign(program);
+    deriveProgramName(p);
+    deriveNoCopylibNames(p);
+    return p;
+}
+
 inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParameters params,
                               FieldSourceProvider& source) {
     MemoryModules out;

@@ -41,14 +41,10 @@ namespace fs = std::filesystem;
 // A small generator of its own, so that a seed gives the same form with every library.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    std::uint64_t next() {
-        // splitmix64
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
+    // The seed is mixed first: splitmix64 steps its state by a constant, so unmixed seeds
+    // next to each other would give the same sequence shifted by one number.
+    explicit Random(std::uint64_t seed) : state_(mix(seed ^ 0x5851F42D4C957F2DULL)) {}
+    std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ULL); }
     // 0 to n - 1.
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     int between(int low, int high) { return low + below(high - low + 1); }
@@ -58,6 +54,11 @@ public:
     }
 
 private:
+    static std::uint64_t mix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
     std::uint64_t state_;
 };
 
@@ -288,16 +289,24 @@ SweepForm randomForm(std::uint64_t seed) {
     std::string form = r.chance(care.odd + 5) ? r.pick(oddFormNames) : r.pick(formNames);
     form = form.substr(0, 6);
     f.params = defaultParameters(form);
-    const int path = r.below(10);
+    const int path = r.below(20);
     std::ostringstream d;
-    if (path < 5) {
+    if (path < 9) {
         d << "D, form " << form;
-    } else if (path < 7) {
-        // E with Enter at every question: the dialog's derivations over the stored values.
+    } else if (path < 10) {
+        // D over the parameter records of an older library, which derived other names.
+        d << "D with older records, form " << form;
+        f.params.recordName.assign(std::string(trimmed(form)) + "REC");
+        f.params.keyName.assign(std::string(trimmed(f.params.workingPreface.view())) + "-KEY");
+        f.params.fdInCopylib.assign("Y");
+    } else if (path < 14) {
+        // E with Enter at every question: the dialog's derivations over the stored values,
+        // some fields answered N (not entered on the screen).
         d << "E defaults, form " << form;
         deriveTrimmedPreface(f.params);
         deriveNoCopylibNames(f.params);
         deriveProgramName(f.params);
+        for (int i = 0; i < 140; ++i) f.inputs.push_back(!r.chance(8));
     } else {
         // E with entered answers.
         GenerationParameters& p = f.params;

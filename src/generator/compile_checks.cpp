@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <unordered_map>
 
 #include "generator/formout_writer.h"
 #include "generator/row_scanner.h"
@@ -43,7 +43,8 @@ static_assert(std::is_sorted(std::begin(cNames), std::end(cNames)), "searched by
 
 constexpr int maxWordLength = 31;
 constexpr int maxDigits = 38;
-constexpr int maxInputFields = 99; // the entry counter has two digits
+constexpr int maxInputFields = 99;        // the entry counter has two digits
+constexpr std::size_t maxTextLength = 80; // one screen line
 
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -79,7 +80,7 @@ std::string_view rightTrimmed(std::string_view v) {
 }
 
 std::string quotedForMessage(std::string_view text) {
-    constexpr std::size_t shown = 20;
+    constexpr std::size_t shown = 15;
     if (text.size() <= shown) return std::string(text);
     return std::string(text.substr(0, shown - 3)) + "...";
 }
@@ -87,17 +88,17 @@ std::string quotedForMessage(std::string_view text) {
 std::string problemText(CompileProblem p) {
     switch (p) {
     case CompileProblem::PictureSign:
-        return "a \"-\" may only be the last character of a numeric picture";
+        return "a \"-\" can only be the last character";
     case CompileProblem::PicturePoints:
-        return "a numeric picture holds one \".\" at most";
+        return "more than one \".\"";
     case CompileProblem::PictureZAfterNine:
         return "a Z cannot follow a 9";
     case CompileProblem::PictureZAfterPoint:
         return "a 9 cannot follow a Z behind the \".\"";
     case CompileProblem::PictureDigits:
-        return "more than 38 digit places";
+        return "more than 38 digits";
     case CompileProblem::RecordNoInteger:
-        return "the commas leave its record item no digit before the point";
+        return "commas leave its record item no integer digit";
     case CompileProblem::RecordDigits:
         return "its record item gets more than 38 digits";
     default:
@@ -166,6 +167,7 @@ private:
     }
 
     void warn(CompileProblem p, std::string text, int line = 0, int column = 0) {
+        if (text.size() > maxTextLength) text.resize(maxTextLength);
         warnings_.push_back({p, line, column, std::move(text)});
     }
 
@@ -185,16 +187,23 @@ private:
 
     void declareFixedNames() {
         for (const std::string& name : c_.skeletonNames)
-            declared_.emplace(upper(name), "a name of the skeleton");
+            declared_.emplace(upper(name), Origin{"a name of the skeleton", nullptr});
         for (const std::string& name : generatedNames())
-            declared_.emplace(name, "a name of the generated code");
+            declared_.emplace(name, Origin{"a name of the generated code", nullptr});
     }
 
+    // Where a name was declared first: a description, or the field whose name it is.
+    struct Origin {
+        std::string_view what;
+        const FormItem* field = nullptr;
+    };
+
     // Registers a declared name; the description of an earlier declaration when it is taken.
-    std::optional<std::string> declare(std::string_view name, std::string description) {
-        auto [it, added] = declared_.emplace(upper(name), std::move(description));
+    std::optional<std::string> declare(std::string_view name, Origin origin) {
+        auto [it, added] = declared_.emplace(upper(name), origin);
         if (added) return std::nullopt;
-        return it->second;
+        const Origin& first = it->second;
+        return first.field ? "at " + lowerWhere(*first.field) : std::string(first.what);
     }
 
     // A parameter value that becomes a name of the program.
@@ -219,11 +228,10 @@ private:
         return true;
     }
 
-    // label: "File name", "Record name" or "Key name".
-    void declareParameterName(std::string_view label, std::string_view value) {
-        std::string description = "the " + std::string(label);
-        description[4] = static_cast<char>(description[4] - 'A' + 'a');
-        if (auto earlier = declare(value, description))
+    // label: "File name", "Record name" or "Key name"; description: the same in a sentence.
+    void declareParameterName(std::string_view label, std::string_view description,
+                              std::string_view value) {
+        if (auto earlier = declare(value, Origin{description}))
             warn(CompileProblem::DeclaredTwice,
                  std::string(label) + " \"" + std::string(value) + "\": also " + *earlier);
     }
@@ -233,7 +241,7 @@ private:
         // The FD takes the file name up to its first space, SELECT takes all eight places.
         const std::string_view file = rightTrimmed(p.dataFileName.view());
         if (checkParameterName("File name", file, NamePlace::File))
-            declareParameterName("File name", file);
+            declareParameterName("File name", "the file name", file);
         checkParameterName("Program name", trimmed(p.programBaseName.view()), NamePlace::Program);
 
         if (inputCount_ == 0) {
@@ -255,9 +263,9 @@ private:
         if (copylib) {
             // The copylib module declares them; they only have to be usable names.
             if (checkParameterName("Record name", record, NamePlace::Data))
-                declareParameterName("Record name", record);
+                declareParameterName("Record name", "the record name", record);
             if (checkParameterName("Key name", key, NamePlace::Data))
-                declareParameterName("Key name", key);
+                declareParameterName("Key name", "the key name", key);
             return;
         }
         if (p.fdInCopylib.view() != "N")
@@ -270,7 +278,7 @@ private:
         const std::string recordItem = recordPreface_ + "REC";
         const std::string keyItem = recordPreface_ + "KEY";
         if (checkParameterName("Record name", recordItem, NamePlace::Data)) {
-            declareParameterName("Record name", recordItem);
+            declareParameterName("Record name", "the record name", recordItem);
             if (upper(record) != upper(recordItem))
                 warn(CompileProblem::RecordNameUndeclared,
                      "Record name \"" + std::string(record) + "\": the record is " + recordItem);
@@ -280,7 +288,7 @@ private:
                                                            std::string(p.keyGroupFlag.view()) +
                                                            "\": the record gets no key group");
         } else if (checkParameterName("Key name", keyItem, NamePlace::Data)) {
-            declareParameterName("Key name", keyItem);
+            declareParameterName("Key name", "the key name", keyItem);
             if (upper(key) != upper(keyItem))
                 warn(CompileProblem::RecordNameUndeclared,
                      "Key name \"" + std::string(key) + "\": the key group is " + keyItem);
@@ -298,7 +306,7 @@ private:
             return false;
         }
         if (!declares) return true;
-        if (auto earlier = declare(name, "the name at " + lowerWhere(f.item))) {
+        if (auto earlier = declare(name, Origin{{}, &f.item})) {
             warnAt(f.item, CompileProblem::DeclaredTwice, name + " is also " + *earlier);
             return false;
         }
@@ -356,7 +364,7 @@ private:
     int inputCount_ = 0;
     int inputOrdinal_ = 0;
     std::string recordPreface_;
-    std::map<std::string, std::string> declared_;
+    std::unordered_map<std::string, Origin> declared_;
     std::vector<CompileWarning> warnings_;
 };
 

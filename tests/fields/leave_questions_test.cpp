@@ -168,9 +168,7 @@ TEST_F(LeaveQuestionsTest, WhatTheCompilerWillRejectIsShownAboveTheSummary) {
     keys.enter().enter().line("D").enter();
     EXPECT_EQ(run().next, Next::MainMenu);
     EXPECT_EQ(screen().line(3),
-              padded("Line 6 col 7: 99-99: a \"-\" may only be the last character of a numeric "
-                     "picture",
-                     80));
+              padded("Line 6 col 7: 99-99: a \"-\" can only be the last character", 80));
     expectSummaryFrom(4);
     EXPECT_EQ(keys.atKey(4).cursorLine, 14);
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/line_reader.h"
+#include "generator/compile_checks.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
 #include "generator/staged_file.h"
@@ -193,6 +194,16 @@ ProgramBuild buildProgram(const GenerationParameters& params, const std::string&
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
     if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
     return {};
+}
+
+std::vector<std::string> readSkeletonNames(const std::string& directory) {
+    LineReader skeleton;
+    if (skeleton.open(joinPath(directory, skeletonName), recordLength) != "00") return {};
+    std::vector<std::string> lines;
+    std::string record;
+    while (skeleton.next(record)) lines.push_back(record);
+    skeleton.close();
+    return skeletonNames(lines);
 }
 
 } // namespace korvante

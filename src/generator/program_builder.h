@@ -2,6 +2,7 @@
 // Assembles FORMOUT9.COB from the skeleton FORMIN3 and the module files.
 
 #include <string>
+#include <vector>
 
 #include "core/generation_parameters.h"
 
@@ -19,5 +20,9 @@ struct [[nodiscard]] ProgramBuild {
 // Reads directory/FORMIN3 and the module files there; writes directory/FORMOUT9.COB through a
 // temporary file that replaces it only when complete.
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".");
+
+// The user-defined words of directory/FORMIN3 (see skeletonNames); none when it cannot be
+// read, which the build reports.
+std::vector<std::string> readSkeletonNames(const std::string& directory = ".");
 
 } // namespace korvante

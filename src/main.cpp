@@ -10,8 +10,10 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/application.h"
+#include "app/try_command.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -19,12 +21,16 @@ namespace {
 
 constexpr std::string_view helpText =
     "Usage: korvante\n"
+    "       korvante try NAME [--keep] [--skeleton FILE]   (korvante try --help)\n"
     "COBOL Screen designer & Code generator, version 1.00.\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
     "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
     "the marks off.\n"
+    "At the summary of a generation in screen mode, F5 tries the program just generated:\n"
+    "it is compiled with cobc -x and run in a scratch directory of its own, then the\n"
+    "summary is back. korvante try NAME does the same for a stored form from the shell.\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
@@ -84,9 +90,25 @@ RunEnd run() {
     std::_Exit(fallbackStatus); // only if the signal could not end the process
 }
 
+// korvante try ...: the arguments after "try".
+int tryCommand(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 2, argv + argc);
+    std::string error;
+    const auto options = korvante::parseTryArguments(args, error);
+    if (!options) {
+        print(stderr, "korvante try: " + error + "\n" +
+                          "usage: korvante try NAME [--keep] [--skeleton FILE]\n");
+        return 2;
+    }
+    const korvante::TryEnd end = korvante::tryForm(*options);
+    if (end.signal != 0) endBySignal(end.signal, end.status);
+    return end.status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "try") return tryCommand(argc, argv);
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {

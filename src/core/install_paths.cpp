@@ -2,8 +2,9 @@
 
 #include <system_error>
 
-#if !defined(KORVANTE_DATADIR) || !defined(KORVANTE_BIN_TO_DATADIR)
-#error "the build records the install's data directory for this file"
+#if !defined(KORVANTE_DATADIR) || !defined(KORVANTE_BIN_TO_DATADIR) ||                             \
+    !defined(KORVANTE_BUILD_DIR) || !defined(KORVANTE_SOURCE_DIR)
+#error "the build records the install's data directory and its own directories for this file"
 #endif
 
 namespace korvante {
@@ -15,6 +16,13 @@ fs::path installedSkeletonPath(const fs::path& executable, std::string_view file
                                  ? fs::path(KORVANTE_DATADIR)
                                  : executable.parent_path() / KORVANTE_BIN_TO_DATADIR;
     return (dataDir / "skeletons" / fileName).lexically_normal();
+}
+
+fs::path sampleSkeletonPath(const fs::path& executable, std::string_view fileName) {
+    std::error_code ec;
+    if (!executable.empty() && fs::equivalent(executable.parent_path(), KORVANTE_BUILD_DIR, ec))
+        return (fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / fileName).lexically_normal();
+    return installedSkeletonPath(executable, fileName);
 }
 
 fs::path runningExecutable() {

@@ -15,6 +15,12 @@ namespace korvante {
 [[nodiscard]] std::filesystem::path installedSkeletonPath(const std::filesystem::path& executable,
                                                           std::string_view fileName = "FORMIN3");
 
+// The sample skeleton fileName that comes with the program whose executable path is given:
+// the installed one (installedSkeletonPath), or, for the program in the build directory it
+// was built in, the one in the source tree of that build.
+[[nodiscard]] std::filesystem::path sampleSkeletonPath(const std::filesystem::path& executable,
+                                                       std::string_view fileName = "FORMIN3");
+
 // The absolute path of the running program (from /proc/self/exe); empty when the system does
 // not tell.
 [[nodiscard]] std::filesystem::path runningExecutable();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fields/field_source_dialog.h"
+#include "fields/summary_trial.h"
 #include "generator/compile_checks.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
@@ -28,6 +29,9 @@ constexpr std::string_view endedIncomplete =
     "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
 // Lines above the list that stay on screen with the list and its pause.
 constexpr std::size_t problemLines = 12;
+// The pause line when the program just built can be tried; the cursor waits after it.
+constexpr std::string_view tryPrompt =
+    "    F5 tries the program just generated; Enter returns to the menu ";
 
 // The warnings after the failures, as many as fit; the last line then counts the rest.
 void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWarning>& warnings) {
@@ -40,9 +44,14 @@ void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWa
 }
 } // namespace
 
-void showGenerationSummary(Terminal& terminal) {
+void showGenerationSummary(Terminal& terminal, const std::function<void()>& tryProgram) {
     for (std::string_view line : summaryLines) terminal.consoleWrite(line);
-    terminal.consoleReadLine(1);
+    if (!tryProgram) {
+        terminal.consoleReadLine(1);
+        return;
+    }
+    terminal.show(tryPrompt);
+    terminal.consoleReadLine(1, {tryKey, tryProgram});
 }
 
 Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
@@ -93,6 +102,7 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         break;
     }
 
+    bool programBuilt = false;
     if (state.mode == ScreenMode::Screen && !failures.empty()) {
         // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
         failures.push_back("FORMOUT9.COB not built: the modules above are incomplete");
@@ -104,7 +114,10 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
             terminal.consoleWrite(skeletonMissing);
             return {Next::EndRun, std::string(skeletonMissing), 1};
         }
-        if (build.result == ProgramBuild::Result::Failed) failures.push_back(build.message);
+        if (build.result == ProgramBuild::Result::Failed)
+            failures.push_back(build.message);
+        else
+            programBuilt = true;
     }
 
     const std::vector<std::string> skeleton =
@@ -115,7 +128,11 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     terminal.clearFrom({3, 1});
     // Failures and warnings stand above the list, so they are on screen during the pause.
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
-    showGenerationSummary(terminal);
+    if (programBuilt)
+        showGenerationSummary(terminal,
+                              [&terminal, &params] { tryGeneratedProgram(terminal, params); });
+    else
+        showGenerationSummary(terminal);
     return {Next::MainMenu, {}, 0};
 }
 

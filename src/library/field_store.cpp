@@ -17,6 +17,11 @@ FileStatus FieldStore::open(const std::string& path) {
     return file_->open(path);
 }
 
+FileStatus FieldStore::openExisting(const std::string& path) {
+    path_ = path;
+    return file_->open(path);
+}
+
 void FieldStore::close() {
     file_->close();
 }
@@ -78,6 +83,68 @@ FileStatus loadOrCreate(FieldStore& store, const FieldKey& key, const std::strin
     return s;
 }
 
+// The data part of the record under key into data, or the creation values when the record is
+// not on file or there is no file (the store is closed). Nothing is written.
+FileStatus readOrCreation(FieldStore& store, const FieldKey& key, const std::string& creation,
+                          std::string& data) {
+    if (!store.isOpen()) {
+        data = creation;
+        return FileStatus::ok();
+    }
+    FieldRecordText record;
+    FileStatus s = store.read(key, record);
+    if (s == FileStatus::notFound()) {
+        data = creation;
+        return FileStatus::ok();
+    }
+    if (s.isOk()) data = dataOf(record);
+    return s;
+}
+
+// How a parameter or field record is come by: loadOrCreate or readOrCreation.
+using RecordSource = FileStatus (*)(FieldStore&, const FieldKey&, const std::string&, std::string&);
+
+FileStatus parametersFrom(RecordSource source, FieldStore& store, const FormName& form,
+                          GenerationParameters& params) {
+    std::string data;
+    FileStatus s = source(store, fieldKey(form, 0, 0),
+                          encodeData(FileParamRecord::creationValues(form)), data);
+    if (!s.isOk()) return s;
+    FileParamRecord file = decodeFileParam(data);
+    params.dataFileName = file.dataFileName;
+    params.keyGroupFlag = file.keyGroupFlag;
+    params.keyFieldCount = file.keyFieldCount;
+    params.recordName = file.recordName;
+
+    s = source(store, fieldKey(form, 0, 1), encodeData(ProgramParamRecord::creationValues(form)),
+               data);
+    if (!s.isOk()) return s;
+    ProgramParamRecord program = decodeProgramParam(data);
+    params.workingPreface.assign(program.preface.str() + " ");
+    deriveTrimmedPreface(params);
+    params.sourceProgramName = program.sourceProgramName;
+    deriveProgramName(params);
+
+    s = source(store, fieldKey(form, 0, 2),
+               encodeData(CopylibParamRecord::creationValues(params.workingPreface.view())), data);
+    if (!s.isOk()) return s;
+    CopylibParamRecord copylib = decodeCopylibParam(data);
+    params.copylibName = copylib.copylibName;
+    params.fdInCopylib = copylib.fdInCopylib;
+    params.keyName = copylib.keyName;
+    return s;
+}
+
+FileStatus fieldFrom(RecordSource source, FieldStore& store, const FieldKey& key,
+                     const Fixed<9>& preface, const Fixed<18>& defaultName,
+                     FieldSourceRecord& record) {
+    std::string data;
+    const FieldSourceRecord creation{preface, defaultName, Fixed<1>("Y")};
+    FileStatus s = source(store, key, encodeData(creation), data);
+    if (s.isOk()) record = decodeFieldSource(data);
+    return s;
+}
+
 // Replace the record under key, or add it when it is missing, so a stored answer is not lost.
 FileStatus put(FieldStore& store, const FieldKey& key, const std::string& data) {
     const FieldRecordText record = recordOf(key, data);
@@ -92,34 +159,11 @@ FileStatus put(FieldStore& store, const FieldKey& key, const std::string& data) 
 } // namespace
 
 FileStatus loadParameters(FieldStore& store, const FormName& form, GenerationParameters& params) {
-    std::string data;
-    FileStatus s = loadOrCreate(store, fieldKey(form, 0, 0),
-                                encodeData(FileParamRecord::creationValues(form)), data);
-    if (!s.isOk()) return s;
-    FileParamRecord file = decodeFileParam(data);
-    params.dataFileName = file.dataFileName;
-    params.keyGroupFlag = file.keyGroupFlag;
-    params.keyFieldCount = file.keyFieldCount;
-    params.recordName = file.recordName;
+    return parametersFrom(loadOrCreate, store, form, params);
+}
 
-    s = loadOrCreate(store, fieldKey(form, 0, 1),
-                     encodeData(ProgramParamRecord::creationValues(form)), data);
-    if (!s.isOk()) return s;
-    ProgramParamRecord program = decodeProgramParam(data);
-    params.workingPreface.assign(program.preface.str() + " ");
-    deriveTrimmedPreface(params);
-    params.sourceProgramName = program.sourceProgramName;
-    deriveProgramName(params);
-
-    s = loadOrCreate(store, fieldKey(form, 0, 2),
-                     encodeData(CopylibParamRecord::creationValues(params.workingPreface.view())),
-                     data);
-    if (!s.isOk()) return s;
-    CopylibParamRecord copylib = decodeCopylibParam(data);
-    params.copylibName = copylib.copylibName;
-    params.fdInCopylib = copylib.fdInCopylib;
-    params.keyName = copylib.keyName;
-    return s;
+FileStatus readParameters(FieldStore& store, const FormName& form, GenerationParameters& params) {
+    return parametersFrom(readOrCreation, store, form, params);
 }
 
 FileStatus storeParameters(FieldStore& store, const FormName& form,
@@ -156,11 +200,12 @@ FileStatus storeParameters(FieldStore& store, const FormName& form,
 
 FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
                              const Fixed<18>& defaultName, FieldSourceRecord& record) {
-    std::string data;
-    const FieldSourceRecord creation{preface, defaultName, Fixed<1>("Y")};
-    FileStatus s = loadOrCreate(store, key, encodeData(creation), data);
-    if (s.isOk()) record = decodeFieldSource(data);
-    return s;
+    return fieldFrom(loadOrCreate, store, key, preface, defaultName, record);
+}
+
+FileStatus readField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
+                     const Fixed<18>& defaultName, FieldSourceRecord& record) {
+    return fieldFrom(readOrCreation, store, key, preface, defaultName, record);
 }
 
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record) {

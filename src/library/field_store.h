@@ -22,6 +22,9 @@ public:
 
     // Open for input and output, creating the file when it is missing (no message).
     FileStatus open(const std::string& path = "FIELDIN.DAT");
+    // Open an existing file for input and output; "35" when there is none (nothing is
+    // created).
+    FileStatus openExisting(const std::string& path = "FIELDIN.DAT");
     void close();
     bool isOpen() const;
 
@@ -56,5 +59,12 @@ FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed
                              const Fixed<18>& defaultName, FieldSourceRecord& record);
 // Rewrite a field's record (write it when it is missing).
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record);
+
+// loadParameters and findOrCreateField without a write: a record that is not on file gives
+// its creation values, in memory only. The store may be closed (there is no FIELDIN.DAT):
+// every record then gives its creation values.
+FileStatus readParameters(FieldStore& store, const FormName& form, GenerationParameters& params);
+FileStatus readField(FieldStore& store, const FieldKey& key, const Fixed<9>& preface,
+                     const Fixed<18>& defaultName, FieldSourceRecord& record);
 
 } // namespace korvante

@@ -16,6 +16,11 @@ public:
     virtual Key readKey() = 0;
     // Sound the bell: a typed key was refused.
     virtual void bell() = 0;
+    // Give the terminal to another program for a while: its normal modes, the screen as the
+    // shell left it. resume() takes it back and paints the whole screen model again, as it
+    // was before.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
 };
 
 } // namespace korvante

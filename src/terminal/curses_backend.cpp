@@ -120,6 +120,7 @@ struct CursesBackend::Impl : CharSource {
     bool utf8 = false;
     bool colours = false;
     bool ended = false;
+    bool suspended = false; // another program has the terminal
     std::array<bool, 64> pairReady{};
 
     Screen model;   // the latest model handed to render()
@@ -199,7 +200,7 @@ struct CursesBackend::Impl : CharSource {
 
     // Brings the terminal in line with the model: the changed cells, or all of them.
     void paint(bool full) {
-        if (ended) return;
+        if (ended || suspended) return;
         int rows = 0, cols = 0;
         getmaxyx(stdscr, rows, cols);
         if (rows < Screen::rows || cols < Screen::cols) {
@@ -352,6 +353,22 @@ void CursesBackend::render(const Screen& screen) {
 
 void CursesBackend::bell() {
     if (!impl_->ended) beep();
+}
+
+void CursesBackend::suspend() {
+    if (impl_->ended || impl_->suspended) return;
+    def_prog_mode();
+    endwin();
+    impl_->suspended = true;
+}
+
+void CursesBackend::resume() {
+    if (impl_->ended || !impl_->suspended) return;
+    impl_->suspended = false;
+    reset_prog_mode();
+    // The other program may have left anything on the screen, and the window may have
+    // changed its size meanwhile.
+    impl_->resized();
 }
 
 Key CursesBackend::readKey() {

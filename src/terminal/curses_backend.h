@@ -23,6 +23,10 @@ public:
     void render(const Screen& screen) override;
     Key readKey() override;
     void bell() override;
+    // Curses is ended (its modes kept) while another program has the terminal; resume()
+    // restores the modes and repaints every cell.
+    void suspend() override;
+    void resume() override;
 
     // Ends curses and gives the terminal back in its normal state; done once, later calls do
     // nothing. The destructor calls it too.

@@ -24,6 +24,9 @@ public:
     void render(const Screen& screen) override { shown_ = screen; }
     Key readKey() override;
     void bell() override { ++bells_; }
+    // Only counted: there is no real terminal to give away.
+    void suspend() override { ++suspends_; }
+    void resume() override { ++resumes_; }
 
     // The screen as the user saw it when key i of the script was read (i from 0), and the
     // screen at the end of the input (after the last key was handled).
@@ -32,12 +35,16 @@ public:
     std::size_t keysRead() const { return next_; }
     bool scriptDone() const { return next_ >= keys_.size(); }
     int bells() const { return bells_; }
+    int suspends() const { return suspends_; }
+    int resumes() const { return resumes_; }
 
 private:
     std::vector<Key> keys_;
     std::vector<Screen> snapshots_;
     std::size_t next_ = 0;
     int bells_ = 0;
+    int suspends_ = 0;
+    int resumes_ = 0;
     Screen shown_;
 };
 

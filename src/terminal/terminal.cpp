@@ -125,6 +125,14 @@ void Terminal::consoleWrite(std::string_view text) {
 }
 
 std::string Terminal::consoleReadLine(int length) {
+    return readConsoleLine(length, nullptr);
+}
+
+std::string Terminal::consoleReadLine(int length, const ConsoleAction& action) {
+    return readConsoleLine(length, &action);
+}
+
+std::string Terminal::readConsoleLine(int length, const ConsoleAction* action) {
     std::string typed;
     Pos p = cont_;
     if (p.line < 1) p = {1, 1};
@@ -140,6 +148,10 @@ std::string Terminal::consoleReadLine(int length) {
             break;
         }
         if (k.type == Key::Type::Enter || k.type == Key::Type::CtrlZ) break;
+        if (action && k == action->key) {
+            action->run();
+            continue;
+        }
         if (k.type == Key::Type::Backspace && !typed.empty()) {
             typed.pop_back();
             int col = startCol + static_cast<int>(typed.size());

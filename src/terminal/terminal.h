@@ -3,6 +3,7 @@
 // to the end of the screen, entry fields that end with Enter, Esc or F1 to F10, and the
 // console stream for line-mode messages and pauses.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,6 +76,18 @@ public:
     // Read keys until Enter, Ctrl-Z or the end of input, echoing them; keep the first length
     // characters, space-filled.
     std::string consoleReadLine(int length);
+    // The same, and the key `action` runs `run` without ending the line: the wait goes on
+    // where it was, the screen as it was before the key (a rendering after run shows it).
+    struct ConsoleAction {
+        Key key;
+        std::function<void()> run;
+    };
+    std::string consoleReadLine(int length, const ConsoleAction& action);
+
+    // Give the real terminal to another program, and take it back with the screen model
+    // painted whole (Backend::suspend, resume).
+    void suspend() { backend_.suspend(); }
+    void resume() { backend_.resume(); }
 
     void clearScreen();
 
@@ -90,6 +103,7 @@ public:
 
 private:
     Key nextKey();
+    std::string readConsoleLine(int length, const ConsoleAction* action);
     void putText(int line, int col, std::string_view text, unsigned char attribute);
 
     Backend& backend_;

@@ -41,13 +41,20 @@ protected:
         EXPECT_TRUE(keys.scriptDone());
         return out;
     }
-    // The ten summary lines from line 3 on, the rest blank, waiting on line 13.
-    void expectSummaryFrom(int first) {
-        for (int line = 2; line <= 25; ++line) {
+    // Whether the summary offers to try the program (FORMOUT9.COB was built).
+    enum class Offer {
+        None,
+        Try
+    };
+    // The ten summary lines from line first on, then the pause line: blank, or the try prompt;
+    // the rest blank.
+    void expectSummaryFrom(int first, Offer offer) {
+        for (int line = first; line <= 25; ++line) {
             int i = line - first;
             std::string expected =
                 i >= 0 && i < 10 ? padded(summaryLines[i], 80) : std::string(80, ' ');
-            if (line < first) continue;
+            if (i == 10 && offer == Offer::Try)
+                expected = padded(test_support::summaryTryPrompt, 80);
             EXPECT_EQ(screen().line(line), expected) << "line " << line;
         }
     }
@@ -93,7 +100,7 @@ TEST_F(LeaveQuestionsTest, DefaultNamesGenerateAtOnceAndShowTheSummary) {
 
     // The summary waits for Enter on the line after it.
     EXPECT_EQ(keys.atKey(4).cursorLine, 13);
-    expectSummaryFrom(3);
+    expectSummaryFrom(3, Offer::Try);
     EXPECT_EQ(readFile("FORMOUT"), test_support::goldenText("FORMOUT.txt"));
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
 }
@@ -114,7 +121,7 @@ TEST_F(LeaveQuestionsTest, ReportModeNeedsNoSkeleton) {
     state.mode = ScreenMode::Report;
     keys.enter().enter().line("D").enter();
     EXPECT_EQ(run().next, Next::MainMenu);
-    expectSummaryFrom(3);
+    expectSummaryFrom(3, Offer::None);
     EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
 }
 
@@ -161,7 +168,7 @@ TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
     // The module file, and the program that is not built from it.
     EXPECT_NE(screen().line(3).find("FORMOUT3"), std::string::npos) << screen().text();
     EXPECT_EQ(screen().line(4).rfind("FORMOUT9.COB not built", 0), 0u) << screen().text();
-    expectSummaryFrom(5);
+    expectSummaryFrom(5, Offer::None);
     EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
 }
 
@@ -172,7 +179,7 @@ TEST_F(LeaveQuestionsTest, WhatTheCompilerWillRejectIsShownAboveTheSummary) {
     EXPECT_EQ(run().next, Next::MainMenu);
     EXPECT_EQ(screen().line(3),
               padded("Line 6 col 7: 99-99: a \"-\" can only be the last character", 80));
-    expectSummaryFrom(4);
+    expectSummaryFrom(4, Offer::Try);
     EXPECT_EQ(keys.atKey(4).cursorLine, 14);
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
 }
@@ -189,6 +196,7 @@ TEST_F(LeaveQuestionsTest, WarningsBeyondTheScreenAreCounted) {
                   padded("Line " + std::to_string(line) + " col 6: 9Z: a Z cannot follow a 9", 80));
     EXPECT_EQ(paused.line(14), padded("... and 9 more problems the compiler will reject", 80));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(paused.line(15 + i), padded(summaryLines[i], 80));
+    EXPECT_EQ(paused.line(25), padded(test_support::summaryTryPrompt, 80));
     EXPECT_EQ(paused.cursorLine, 25);
 }
 
@@ -244,7 +252,7 @@ TEST_F(LeaveQuestionsTest, FileNameChangedDuringTheFieldsRestartsWithIt) {
                                                    {55, "or Screen Input (Y/N/\\)"},
                                                    {79, "Y"}}));
     EXPECT_TRUE(keys.atKey(23).hasAttribute(3, 27, 6, attr::magenta));
-    expectSummaryFrom(3);
+    expectSummaryFrom(3, Offer::Try);
 
     EXPECT_EQ(storedData("CUST", "0000").substr(0, 8), "P1FILE  ");
     const std::string program = readFile("FORMOUT9.COB");

@@ -63,4 +63,9 @@ inline const std::string summaryLines[] = {
     "    FORMOUT9 ---  Complete Program",
 };
 
+// The pause line after the ten lines when the program just generated can be tried; the cursor
+// waits after it.
+inline const std::string summaryTryPrompt =
+    "    F5 tries the program just generated; Enter returns to the menu ";
+
 } // namespace korvante::test_support

@@ -1,0 +1,22 @@
+#pragma once
+// The try key of the generation summary: the program just built, tried out without leaving
+// KORVANTE.
+
+#include <string>
+
+#include "core/generation_parameters.h"
+#include "terminal/terminal.h"
+
+namespace korvante {
+
+// Copies directory/FORMOUT9.COB into a scratch directory of its own, compiles it there with
+// cobc -x and runs it there on the real terminal while KORVANTE's screen is suspended; then
+// removes the scratch directory and takes the terminal back with the screen as it was. No file
+// of directory is written. What goes wrong (no cobc, a failed compile, a program that ends
+// badly) is shown on the plain terminal until Enter. A stop signal meanwhile (SIGHUP, SIGTERM)
+// ends the child and is raised again without taking the terminal back, so that the run ends
+// at the next wait for a key.
+void tryGeneratedProgram(Terminal& terminal, const GenerationParameters& params,
+                         const std::string& directory = ".");
+
+} // namespace korvante

@@ -1,0 +1,63 @@
+#pragma once
+// A generated program tried out: compiled with cobc -x in a scratch directory of its own and
+// run there on this terminal, so that its data file is made there and no file of the user's
+// directory is read or written.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trial/child_process.h"
+
+namespace korvante {
+
+// The program the trial compiles, and the executable cobc -x makes of it.
+inline constexpr std::string_view trialSource = "FORMOUT9.COB";
+inline constexpr std::string_view trialExecutable = "FORMOUT9";
+
+// A new, empty directory korvante-try-XXXXXX under $TMPDIR (or /tmp when it is not set).
+struct [[nodiscard]] ScratchDirectory {
+    std::string path;  // empty when none could be made
+    std::string error; // then one line saying where and why
+};
+ScratchDirectory makeScratchDirectory();
+
+// Removes the directory and everything in it; an empty text, or one line saying why not.
+[[nodiscard]] std::string removeScratchDirectory(const std::string& path);
+
+struct [[nodiscard]] Compilation {
+    enum class Result {
+        Compiled,
+        Failed,      // messages: what cobc said
+        CobcMissing, // messages: the line that says what to install
+        NotStarted,  // messages: why
+    } result = Result::Compiled;
+    std::string messages;
+    int stopSignal = 0; // a stop signal came while cobc ran (it was ended)
+};
+
+// cobc -x FORMOUT9.COB in directory, its messages kept in directory/cobc.log. interruptible:
+// SIGINT ends the wait too (reported as a stop signal).
+Compilation compileProgram(const std::string& directory, bool interruptible);
+
+// The environment of the program: this one without the names GnuCOBOL would take as another
+// place for its data file (COB_FILE_PATH, and DD_name, dd_name and name for the data file
+// name), so the file is made in the program's working directory; with the settings that pass
+// Esc and the function keys to the program and spare the key press at its end
+// (COB_SCREEN_EXCEPTIONS=Y, COB_SCREEN_ESC=Y, COB_EXIT_WAIT=N, ESCDELAY=25) unless they are
+// set already.
+std::vector<std::string> trialEnvironment(const std::vector<std::string>& environment,
+                                          std::string_view dataFileName);
+
+// The environment of this process, "NAME=value" each.
+std::vector<std::string> processEnvironment();
+
+// Runs directory/FORMOUT9 on the terminal with its working directory there, and gives the
+// terminal back in the modes it had before, however the program ended.
+ChildEnd runTrialProgram(const std::string& directory, std::string_view dataFileName);
+
+// One line for a program that did not end well (a status other than 0, a signal, or not
+// started); empty when it ended with status 0.
+std::string programEndText(const ChildEnd& end);
+
+} // namespace korvante

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "core/dialect.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -22,8 +23,12 @@ constexpr std::string_view helpText =
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
     "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
     "the marks off.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
+    "                     skeleton FORMIN3 (the default)\n"
+    "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
+    "                     numbers are typed with sign, decimal point and commas\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
 
 constexpr std::string_view versionText = "korvante version 1.00\n";
 
@@ -32,7 +37,7 @@ void print(std::FILE* to, std::string_view text) {
     std::fflush(to);
 }
 
-int run() {
+int run(korvante::Dialect dialect) {
     std::string error;
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
@@ -43,7 +48,7 @@ int run() {
     std::string message;
     int status = 0;
     try {
-        korvante::Outcome outcome = korvante::runApplication(terminal);
+        korvante::Outcome outcome = korvante::runApplication(terminal, dialect);
         message = outcome.message;
         status = outcome.exitStatus;
     } catch (const korvante::TerminalClosed&) {
@@ -65,7 +70,16 @@ int run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    korvante::Dialect dialect = korvante::Dialect::Classic;
+    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+        const auto chosen = korvante::parseDialect(argv[2]);
+        if (!chosen) {
+            print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +
+                              "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *chosen;
+    } else if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
             print(stdout, helpText);
@@ -75,12 +89,12 @@ int main(int argc, char** argv) {
             print(stdout, versionText);
             return 0;
         }
-        print(stderr, "usage: korvante [--help | --version]\n");
+        print(stderr, "usage: korvante [--help | --version | --dialect classic|screen]\n");
         return 2;
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
-    return run();
+    return run(dialect);
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Assembles FORMOUT9.COB from the skeleton FORMIN3 and the module files.
+// Assembles FORMOUT9.COB from the skeleton (FORMIN3, or FORMIN3S in the screen dialect) and
+// the module files.
 
 #include <string>
+#include <string_view>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 
 namespace korvante {
@@ -16,8 +19,14 @@ struct [[nodiscard]] ProgramBuild {
     std::string message; // "ERROR ON OPEN FORMIN2" or one line naming the file and the reason
 };
 
-// Reads directory/FORMIN3 and the module files there; writes directory/FORMOUT9.COB through a
-// temporary file that replaces it only when complete.
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".");
+// "FORMIN3" or, for the screen dialect, "FORMIN3S".
+std::string_view skeletonFileName(Dialect dialect);
+
+// Reads the dialect's skeleton in directory and the module files there; writes
+// directory/FORMOUT9.COB through a temporary file that replaces it only when complete. The
+// screen dialect also replaces the directive INSERT FORMOUT5, and a missing skeleton is one
+// more failure there (Failed), not the end of the run.
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".",
+                          Dialect dialect = Dialect::Classic);
 
 } // namespace korvante

@@ -61,9 +61,10 @@ inline GenerationParameters noCopylibParameters(const std::string& file, const s
 }
 
 inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParameters params,
-                              FieldSourceProvider& source) {
+                              FieldSourceProvider& source, Dialect dialect = Dialect::Classic) {
     MemoryModules out;
-    EXPECT_EQ(generateModules(form.text(), mode, params, source, out), GenerationEnd::Complete);
+    EXPECT_EQ(generateModules(form.text(), mode, params, source, out, dialect),
+              GenerationEnd::Complete);
     return out;
 }
 

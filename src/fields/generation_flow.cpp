@@ -38,7 +38,7 @@ constexpr std::string_view screenSummaryLines[] = {
     "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)",
 };
 constexpr std::string_view reportModeNote =
-    "    Report mode: the screen dialect writes screens only, these are the classic modules";
+    "    Report mode: the classic modules; the screen dialect writes screens only";
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
 constexpr std::string_view endedIncomplete =
     "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "core/dialect.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -25,8 +26,12 @@ constexpr std::string_view helpText =
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
     "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
     "the marks off.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
+    "                     skeleton FORMIN3 (the default)\n"
+    "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
+    "                     numbers are typed with sign, decimal point and commas\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
 
 constexpr std::string_view versionText = "korvante version 1.00\n";
 
@@ -41,7 +46,7 @@ struct RunEnd {
 };
 
 // The run ends before anything is printed, with the terminal restored and the library closed.
-RunEnd run() {
+RunEnd run(korvante::Dialect dialect) {
     std::string error;
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
@@ -52,7 +57,7 @@ RunEnd run() {
     std::string message;
     RunEnd end;
     try {
-        korvante::Outcome outcome = korvante::runApplication(terminal);
+        korvante::Outcome outcome = korvante::runApplication(terminal, dialect);
         message = outcome.message;
         end.status = outcome.exitStatus;
     } catch (const korvante::TerminalClosed&) {
@@ -87,7 +92,16 @@ RunEnd run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    korvante::Dialect dialect = korvante::Dialect::Classic;
+    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+        const auto chosen = korvante::parseDialect(argv[2]);
+        if (!chosen) {
+            print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +
+                              "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *chosen;
+    } else if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
             print(stdout, helpText);
@@ -97,14 +111,14 @@ int main(int argc, char** argv) {
             print(stdout, versionText);
             return 0;
         }
-        print(stderr, "usage: korvante [--help | --version]\n");
+        print(stderr, "usage: korvante [--help | --version | --dialect classic|screen]\n");
         return 2;
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
-    const RunEnd end = run(); // the back-end is gone: the signal handlers are the old ones
+    const RunEnd end = run(dialect); // the back-end is gone: the signal handlers are the old ones
     if (end.signal != 0) endBySignal(end.signal, end.status);
     return end.status;
 }

@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/try_command.h"
+#include "core/dialect.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view helpText =
     "Usage: korvante\n"
-    "       korvante try NAME [--keep] [--skeleton FILE]   (korvante try --help)\n"
+    "       korvante try NAME [--dialect classic|screen] [--keep] [--skeleton FILE]\n"
     "COBOL Screen designer & Code generator, version 1.00.\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
@@ -30,9 +31,14 @@ constexpr std::string_view helpText =
     "the marks off.\n"
     "At the summary of a generation in screen mode, F5 tries the program just generated:\n"
     "it is compiled with cobc -x and run in a scratch directory of its own, then the\n"
-    "summary is back. korvante try NAME does the same for a stored form from the shell.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "summary is back. korvante try NAME does the same for a stored form from the shell\n"
+    "(korvante try --help tells more).\n"
+    "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
+    "                     skeleton FORMIN3 (the default)\n"
+    "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
+    "                     numbers are typed with sign, decimal point and commas\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
 
 constexpr std::string_view versionText = "korvante version 1.00\n";
 
@@ -47,7 +53,7 @@ struct RunEnd {
 };
 
 // The run ends before anything is printed, with the terminal restored and the library closed.
-RunEnd run() {
+RunEnd run(korvante::Dialect dialect) {
     std::string error;
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
@@ -58,7 +64,7 @@ RunEnd run() {
     std::string message;
     RunEnd end;
     try {
-        korvante::Outcome outcome = korvante::runApplication(terminal);
+        korvante::Outcome outcome = korvante::runApplication(terminal, dialect);
         message = outcome.message;
         end.status = outcome.exitStatus;
     } catch (const korvante::TerminalClosed&) {
@@ -97,7 +103,8 @@ int tryCommand(int argc, char** argv) {
     const auto options = korvante::parseTryArguments(args, error);
     if (!options) {
         print(stderr, "korvante try: " + error + "\n" +
-                          "usage: korvante try NAME [--keep] [--skeleton FILE]\n");
+                          "usage: korvante try NAME [--dialect classic|screen] [--keep] "
+                          "[--skeleton FILE]\n");
         return 2;
     }
     const korvante::TryEnd end = korvante::tryForm(*options);
@@ -109,7 +116,16 @@ int tryCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "try") return tryCommand(argc, argv);
-    if (argc > 1) {
+    korvante::Dialect dialect = korvante::Dialect::Classic;
+    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+        const auto chosen = korvante::parseDialect(argv[2]);
+        if (!chosen) {
+            print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +
+                              "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *chosen;
+    } else if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
             print(stdout, helpText);
@@ -119,14 +135,14 @@ int main(int argc, char** argv) {
             print(stdout, versionText);
             return 0;
         }
-        print(stderr, "usage: korvante [--help | --version]\n");
+        print(stderr, "usage: korvante [--help | --version | --dialect classic|screen]\n");
         return 2;
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
-    const RunEnd end = run(); // the back-end is gone: the signal handlers are the old ones
+    const RunEnd end = run(dialect); // the back-end is gone: the signal handlers are the old ones
     if (end.signal != 0) endBySignal(end.signal, end.status);
     return end.status;
 }

@@ -22,15 +22,17 @@ namespace korvante {
 namespace fs = std::filesystem;
 
 const std::string_view tryHelpText =
-    "Usage: korvante try NAME [--keep] [--skeleton FILE]\n"
+    "Usage: korvante try NAME [--dialect classic|screen] [--keep] [--skeleton FILE]\n"
     "Generates the form NAME of FORMIN.DAT as default names (D) would, into a scratch\n"
-    "directory of its own under $TMPDIR (or /tmp), with the sample skeleton; compiles it\n"
-    "with cobc -x and runs it on this terminal, its data file in the scratch directory.\n"
+    "directory of its own under $TMPDIR (or /tmp), with the sample skeleton of the\n"
+    "dialect (FORMIN3, or FORMIN3S for screen); compiles it with cobc -x and runs it on\n"
+    "this terminal, its data file in the scratch directory.\n"
     "Nothing in the current directory is written: FORMIN.DAT, FIELDIN.DAT (whose field\n"
     "names are used where they are stored), the FORMOUT files and FORMOUT9.COB stay as\n"
     "they are. The program gets COB_SCREEN_EXCEPTIONS=Y, COB_SCREEN_ESC=Y, COB_EXIT_WAIT=N\n"
     "and ESCDELAY=25 unless they are set already. The scratch directory is removed at the\n"
     "end and its place is shown.\n"
+    "  --dialect D      classic (the default) or screen, as for the interactive program\n"
     "  --keep           keep the scratch directory (modules, program, data file, cobc.log)\n"
     "  --skeleton FILE  use FILE as the skeleton instead of the sample one\n"
     "  --help           show this text\n"
@@ -48,6 +50,14 @@ std::optional<TryOptions> parseTryArguments(std::span<const std::string_view> ar
             o.help = true;
         } else if (a == "--keep") {
             o.keep = true;
+        } else if (a == "--dialect") {
+            const auto d = i + 1 < args.size() ? parseDialect(args[i + 1]) : std::nullopt;
+            if (!d) {
+                error = "--dialect takes classic or screen";
+                return std::nullopt;
+            }
+            o.dialect = *d;
+            ++i;
         } else if (a == "--skeleton") {
             if (i + 1 == args.size()) {
                 error = "--skeleton needs a file name";
@@ -148,7 +158,7 @@ private:
 
     TryEnd inScratch(const fs::path& skeleton) {
         std::error_code ec;
-        fs::copy_file(skeleton, fs::path(scratch_) / "FORMIN3", ec);
+        fs::copy_file(skeleton, fs::path(scratch_) / skeletonFileName(o_.dialect), ec);
         if (ec) return failed("cannot copy " + skeleton.string() + ": " + ec.message());
 
         FormText rows;
@@ -156,11 +166,11 @@ private:
         GenerationParameters& params = read_.params;
         std::vector<FieldSource> settled;
         {
-            ModuleFiles files(scratch_);
+            ModuleFiles files(scratch_, o_.dialect);
             ReadOnlyFieldSource source(read_.fields, read_.form.name, params);
             RecordingSource recorder(source);
             const GenerationEnd end =
-                generateModules(rows, ScreenMode::Screen, params, recorder, files);
+                generateModules(rows, ScreenMode::Screen, params, recorder, files, o_.dialect);
             read_.fields.close();
             const std::vector<std::string> failures = files.close();
             if (end != GenerationEnd::Complete) return failed(source.failure());
@@ -168,10 +178,10 @@ private:
             if (!failures.empty()) return {1, 0};
             settled = recorder.fields();
         }
-        ProgramBuild build = buildProgram(params, scratch_);
+        ProgramBuild build = buildProgram(params, scratch_, o_.dialect);
         if (build.result != ProgramBuild::Result::Built) return failed(build.message);
-        const std::vector<CompileWarning> warnings =
-            checkCompile({rows, ScreenMode::Screen, params, settled, readSkeletonNames(scratch_)});
+        const std::vector<CompileWarning> warnings = checkCompile(
+            {rows, ScreenMode::Screen, params, settled, readSkeletonNames(scratch_, o_.dialect)});
         if (int sig = held_.pending()) return stopped(sig);
 
         say("compiling " + std::string(trialSource) + " of " + o_.formName + " in " + scratch_);

@@ -8,13 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/dialect.h"
+
 namespace korvante {
 
 struct TryOptions {
     std::string formName;
-    std::string skeleton; // --skeleton FILE; empty: the sample skeleton of the install
-    bool keep = false;    // --keep: the scratch directory stays
-    bool help = false;    // --help
+    Dialect dialect = Dialect::Classic; // --dialect classic|screen
+    std::string skeleton;               // --skeleton FILE; empty: the dialect's sample skeleton
+    bool keep = false;                  // --keep: the scratch directory stays
+    bool help = false;                  // --help
 };
 
 // The words after "try". Nothing, with error set to one line, when they are not a form name

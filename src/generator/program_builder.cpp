@@ -17,7 +17,6 @@ namespace {
 
 constexpr int recordLength = 80;
 constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
-constexpr std::string_view skeletonName = "FORMIN3";
 constexpr std::string_view programName = "FORMOUT9.COB";
 
 enum class Replacement {
@@ -26,6 +25,7 @@ enum class Replacement {
     FileKeyAssign,
     Formout8,
     Formout,
+    Formout5,
     OpenFile,
     OpenOutput,
     CloseFile,
@@ -44,7 +44,7 @@ struct Directive {
 
 // A skeleton line is a directive only when its whole record is one of these texts from
 // column 1, followed by nothing but spaces.
-constexpr std::array<Directive, 14> directives = {{
+constexpr std::array<Directive, 15> directives = {{
     {"INSERT PROGRAM-ID", Replacement::ProgramId},
     {"INSERT FILE ASSIGN", Replacement::FileAssign},
     {"INSERT FILE KEY ASSIGN", Replacement::FileKeyAssign},
@@ -59,12 +59,17 @@ constexpr std::array<Directive, 14> directives = {{
     {"INSERT LOW-VALUES RECORD-KEY", Replacement::StartAtKey},
     {"INSERT READ-NEXT FILE-NAME", Replacement::ReadNext},
     {"INSERT REMAINDER", Replacement::Remainder},
+    // The screen section, a module of the screen dialect only: in a classic skeleton the
+    // line is ordinary text.
+    {"INSERT FORMOUT5", Replacement::Formout5},
 }};
 
-const Directive* findDirective(std::string_view record) {
-    for (const auto& d : directives)
+const Directive* findDirective(std::string_view record, Dialect dialect) {
+    for (const auto& d : directives) {
+        if (d.replacement == Replacement::Formout5 && dialect != Dialect::Screen) continue;
         if (record.substr(0, d.text.size()) == d.text && allSpaces(record.substr(d.text.size())))
             return &d;
+    }
     return nullptr;
 }
 
@@ -88,21 +93,23 @@ std::string readFailure(std::string_view name) {
 
 class Builder {
 public:
-    Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out)
-        : p_(params), directory_(directory), out_(out) {}
+    Builder(const GenerationParameters& params, const std::string& directory, Dialect dialect,
+            StagedFile& out)
+        : p_(params), directory_(directory), dialect_(dialect), out_(out) {}
 
     // Copies the open skeleton; returns an empty text or the first failure.
     std::string run(LineReader& skeleton) {
         std::string record;
         while (failure_.empty() && !out_.failed() && skeleton.next(record)) {
-            if (const Directive* d = findDirective(record)) {
+            if (const Directive* d = findDirective(record, dialect_)) {
                 replace(d->replacement);
             } else {
                 out_.writeLine(std::string(textStartColumn - 1, ' ') +
                                record.substr(0, skeletonTextWidth));
             }
         }
-        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName);
+        if (failure_.empty() && skeleton.readFailed())
+            failure_ = readFailure(skeletonFileName(dialect_));
         return failure_;
     }
 
@@ -129,6 +136,8 @@ private:
             return copyModule(Module::Formout8);
         case Replacement::Formout:
             return copyModule(Module::Formout);
+        case Replacement::Formout5:
+            return copyModule(Module::Formout5);
         case Replacement::OpenFile:
             return line({"     OPEN I-O ", file(), "."});
         case Replacement::OpenOutput:
@@ -175,30 +184,39 @@ private:
 
     const GenerationParameters& p_;
     const std::string& directory_;
+    Dialect dialect_;
     StagedFile& out_;
     std::string failure_;
 };
 
 } // namespace
 
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory) {
+std::string_view skeletonFileName(Dialect dialect) {
+    return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
+}
+
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
+                          Dialect dialect) {
+    const std::string_view skeletonName = skeletonFileName(dialect);
     LineReader skeleton;
     const std::string status = skeleton.open(joinPath(directory, skeletonName), recordLength);
-    if (status == "35") return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
+    if (status == "35" && dialect == Dialect::Classic)
+        return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
     if (status != "00") return {ProgramBuild::Result::Failed, openFailure(skeletonName, status)};
 
     StagedFile out(directory, std::string(programName));
     if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
-    std::string failure = Builder(params, directory, out).run(skeleton);
+    std::string failure = Builder(params, directory, dialect, out).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
     if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
     return {};
 }
 
-std::vector<std::string> readSkeletonNames(const std::string& directory) {
+std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect dialect) {
     LineReader skeleton;
-    if (skeleton.open(joinPath(directory, skeletonName), recordLength) != "00") return {};
+    if (skeleton.open(joinPath(directory, skeletonFileName(dialect)), recordLength) != "00")
+        return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

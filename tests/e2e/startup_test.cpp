@@ -32,7 +32,7 @@ TEST(Startup, OtherArgumentsAreRefused) {
         SCOPED_TRACE(args.front());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "usage: korvante [--help | --version]\n");
+        EXPECT_EQ(r.err, "usage: korvante [--help | --version | --dialect classic|screen]\n");
     }
 }
 

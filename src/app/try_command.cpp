@@ -36,6 +36,7 @@ const std::string_view tryHelpText =
     "  --keep           keep the scratch directory (modules, program, data file, cobc.log)\n"
     "  --skeleton FILE  use FILE as the skeleton instead of the sample one\n"
     "  --help           show this text\n"
+    "cobc comes with GnuCOBOL: the Debian package gnucobol3.\n"
     "Exit status: 0 when the program ran and ended with status 0; 1 when the form cannot\n"
     "be read or generated, cobc is missing, the program does not compile or ends badly;\n"
     "2 for wrong arguments or without a terminal.\n";
@@ -132,7 +133,9 @@ public:
 
     TryEnd run() {
         const fs::path skeleton =
-            o_.skeleton.empty() ? sampleSkeletonPath(runningExecutable()) : fs::path(o_.skeleton);
+            o_.skeleton.empty()
+                ? sampleSkeletonPath(runningExecutable(), skeletonFileName(o_.dialect))
+                : fs::path(o_.skeleton);
         std::error_code ec;
         if (!fs::is_regular_file(skeleton, ec))
             return failed(skeleton.string() + ": no such skeleton file");

@@ -68,8 +68,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible) {
     switch (end.result) {
     case ChildEnd::Result::NotFound:
         c.result = Compilation::Result::CobcMissing;
-        c.messages = "cobc (GnuCOBOL) is not installed or not in PATH; install the Debian "
-                     "package gnucobol3";
+        c.messages = "cobc not found; install GnuCOBOL (Debian package gnucobol3)";
         return c;
     case ChildEnd::Result::NotStarted:
         c.result = Compilation::Result::NotStarted;

@@ -90,8 +90,7 @@ TEST_F(ProgramTrialTest, CobcOutsidePathIsNamedWithItsPackage) {
     EnvironmentSetting path("PATH", (dir_ / "empty").string());
     const Compilation c = compileProgram(dir_.string(), false);
     EXPECT_EQ(c.result, Compilation::Result::CobcMissing);
-    EXPECT_EQ(c.messages, "cobc (GnuCOBOL) is not installed or not in PATH; install the Debian "
-                          "package gnucobol3");
+    EXPECT_EQ(c.messages, "cobc not found; install GnuCOBOL (Debian package gnucobol3)");
 }
 
 TEST_F(ProgramTrialTest, WhatCobcSaysOfAProgramThatDoesNotCompile) {

@@ -236,6 +236,46 @@ TEST_P(SummaryTryKey, TheProgramJustGeneratedRunsAndTheSummaryIsBackExactly) {
 INSTANTIATE_TEST_SUITE_P(Dialects, SummaryTryKey, ::testing::ValuesIn(dialects),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// At the summary a program that does not compile shows cobc's messages on the plain terminal
+// until Enter, and the summary is back as it was.
+TEST(SummaryTryKey, AProgramThatDoesNotCompileIsShownUntilEnter) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    copySkeleton(t);
+    ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
+    ASSERT_NO_FATAL_FAILURE(paintNewForm(t, {"DATES", {" Date 99-99"}}));
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
+    t.sendText("N");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("Y");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+    t.sendText("D");
+    t.sendKeys("Enter");
+    // The warning above the list, the list, and the try key on the pause line.
+    ASSERT_TRUE(t.waitForText(test_support::summaryTryPrompt)) << t.screenDump();
+    const TmuxSession::Lines summary = t.capture();
+    EXPECT_NE(summary[2].find("99-99"), std::string::npos) << t.screenDump();
+    const auto cursor = t.cursor();
+
+    t.sendKeys("F5");
+    ASSERT_TRUE(t.waitForText("Press Enter to return to KORVANTE")) << t.screenDump();
+    EXPECT_TRUE(t.waitForText("error:", std::chrono::milliseconds(0))) << t.screenDump();
+    EXPECT_TRUE(
+        t.waitForText("korvante: FORMOUT9.COB does not compile", std::chrono::milliseconds(0)))
+        << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& s) { return s == summary; }))
+        << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(cursor.first, cursor.second)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
+    quit(t);
+}
+
 TEST(TryFailures, EachSaysWhyInOneLineEndsWithStatusOneAndTouchesNothing) {
     KORVANTE_REQUIRE_TMUX();
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";

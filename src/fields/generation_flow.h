@@ -19,6 +19,8 @@ namespace korvante {
 // "ERROR ON OPEN FORMIN2" (exit status 1) when the skeleton FORMIN3 is missing. A change of
 // the file name during the field dialog starts the modules again from the first field. When
 // FIELDIN.DAT fails the generation ends there: the failure is shown instead of the summary.
+// With default names the records the generation creates are stored together, all or none,
+// once the modules are written and before FORMOUT9.COB is built.
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode);
 

@@ -365,6 +365,21 @@ TEST_F(FieldFileFaultTest, DefaultNamesThatCannotBeStoredAreNoneOfThemStored) {
     }
 }
 
+// The transaction of a generation with default names takes the lock before the first field:
+// while another program holds it, nothing is written.
+TEST_F(FieldFileFaultTest, DefaultNamesUnderAnotherProgramsLockWriteNoModule) {
+    plantRecords("", true);
+    keys.enter().enter().line("D"); // print, format, naming D
+    keys.enter();                   // the pause after the failure
+    keys.when(3, [this] { ASSERT_TRUE(other->holdWriteLock()); });
+    expectEndedWith(run(), {"FIELDIN.DAT: the library is busy (another program is using it); "
+                            "write not done",
+                            noModuleLine});
+    ASSERT_TRUE(other->release());
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+    EXPECT_EQ(other->data("CUST    0101"), "missing");
+}
+
 // A generation with default names that stops at a field stores none of the records it made
 // before that field.
 TEST_F(FieldFileFaultTest, DefaultNamesEndedAtAFieldStoreNoneOfTheNewRecords) {

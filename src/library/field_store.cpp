@@ -44,6 +44,37 @@ FileStatus FieldStore::rewrite(const FieldRecordText& record) {
     return file_->rewrite(record.view());
 }
 
+FileStatus FieldStore::beginBatch() {
+    return file_->begin();
+}
+FileStatus FieldStore::commitBatch() {
+    return file_->commit();
+}
+FileStatus FieldStore::rollbackBatch() {
+    return file_->rollback();
+}
+bool FieldStore::inBatch() const {
+    return file_->inTransaction();
+}
+
+FieldBatch::~FieldBatch() {
+    // Nothing to report from here: the scope is left because the work has already failed,
+    // and a rollback that fails closes the file, which takes the batch back as well.
+    if (begun_ && store_.inBatch()) static_cast<void>(store_.rollbackBatch());
+}
+
+FileStatus FieldBatch::begin() {
+    FileStatus s = store_.beginBatch();
+    begun_ = s.isOk();
+    return s;
+}
+
+FileStatus FieldBatch::commit() {
+    if (!begun_) return FileStatus::ok();
+    begun_ = false;
+    return store_.commitBatch();
+}
+
 const std::string& FieldStore::errorText() const {
     return file_->errorText();
 }

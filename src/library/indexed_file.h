@@ -41,6 +41,17 @@ public:
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
 
+    // A transaction: the writes, rewrites and deletes from begin() on are stored together
+    // when commit() returns "00", and none of them after rollback(), a failed commit or
+    // close(). Reads in between see them. begin() takes the write lock at once (waiting for
+    // another copy of the program up to the busy timeout), so a write inside never waits.
+    // Once SQLite has given a transaction up after a failure, every later write, rewrite,
+    // delete and the commit fail, so no write of it is stored on its own.
+    FileStatus begin();
+    FileStatus commit();
+    FileStatus rollback();
+    bool inTransaction() const { return transaction_; }
+
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }
 
@@ -56,6 +67,7 @@ private:
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);
     FileStatus notOpen();
     FileStatus outcome(FileStatus status);
+    FileStatus transactionIntact();
 
     std::size_t keySize_;
     std::size_t recordSize_;
@@ -69,6 +81,7 @@ private:
     sqlite3_stmt* after_ = nullptr;
     std::string position_; // the key the next readNext starts after
     bool positioned_ = false;
+    bool transaction_ = false;
 };
 
 } // namespace korvante

@@ -168,7 +168,9 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     const std::vector<std::string> skeleton = state.mode == ScreenMode::Screen
                                                   ? readSkeletonNames(".", dialect)
                                                   : std::vector<std::string>{};
-    appendWarnings(failures, checkCompile({rows, state.mode, params, settledFields, skeleton}));
+    const std::vector<CompileWarning> warnings =
+        checkCompile({rows, state.mode, params, settledFields, skeleton});
+    appendWarnings(failures, warnings);
 
     terminal.clearFrom({2, 1});
     terminal.clearFrom({3, 1});
@@ -176,8 +178,9 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
     if (chosen != dialect) terminal.consoleWrite(reportModeNote);
     if (programBuilt)
-        showGenerationSummary(terminal, dialect,
-                              [&terminal, &params] { tryGeneratedProgram(terminal, params); });
+        showGenerationSummary(terminal, dialect, [&terminal, &params, &warnings] {
+            tryGeneratedProgram(terminal, params, warnings);
+        });
     else
         showGenerationSummary(terminal, dialect);
     return {Next::MainMenu, {}, 0};

@@ -26,7 +26,8 @@ int pause(const std::string& line) {
 }
 
 // The steps on the plain terminal; returns a stop signal, or 0.
-int trySteps(const GenerationParameters& params, const std::string& directory) {
+int trySteps(const GenerationParameters& params, const std::vector<CompileWarning>& warnings,
+             const std::string& directory) {
     const ScratchDirectory scratch = makeScratchDirectory();
     if (scratch.path.empty()) return pause(scratch.error);
     auto cleanUp = [&]() -> std::string { return removeScratchDirectory(scratch.path); };
@@ -49,7 +50,10 @@ int trySteps(const GenerationParameters& params, const std::string& directory) {
         std::string line = compiled.messages;
         if (compiled.result == Compilation::Result::Failed) {
             std::fputs(compiled.messages.c_str(), stdout);
-            line = source + " does not compile";
+            say(source + " does not compile" +
+                (warnings.empty() ? "" : "; the generation warned:"));
+            for (const CompileWarning& w : warnings) std::printf("  %s\n", w.text.c_str());
+            line.clear();
         }
         static_cast<void>(cleanUp());
         return pause(line);
@@ -71,9 +75,10 @@ int trySteps(const GenerationParameters& params, const std::string& directory) {
 } // namespace
 
 void tryGeneratedProgram(Terminal& terminal, const GenerationParameters& params,
+                         const std::vector<CompileWarning>& warnings,
                          const std::string& directory) {
     terminal.suspend();
-    const int stop = trySteps(params, directory);
+    const int stop = trySteps(params, warnings, directory);
     if (stop != 0) {
         // The terminal may be gone: it stays as the shell has it, and the signal ends the run
         // at the next wait for a key, as anywhere else.

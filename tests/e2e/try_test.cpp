@@ -118,6 +118,9 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
     TmuxSession setup;
     ASSERT_TRUE(setup.started()) << setup.startError();
     const fs::path dir = paintForms(setup, {exampleForm()});
+    // The user's own generated files, which a try must leave as they are.
+    for (const char* name : {"FORMOUT", "FORMOUT5", "FORMOUT7", "FORMOUT9.COB"})
+        test_support::writeFile(dir / name, std::string("the user's ") + name + "\n");
     const Snapshot before = snapshot(dir);
     ScratchParent tmp;
     const std::string prefix = "env TMPDIR=" + detail::shellQuote(tmp.path.string());
@@ -264,9 +267,12 @@ TEST(SummaryTryKey, AProgramThatDoesNotCompileIsShownUntilEnter) {
     t.sendKeys("F5");
     ASSERT_TRUE(t.waitForText("Press Enter to return to KORVANTE")) << t.screenDump();
     EXPECT_TRUE(t.waitForText("error:", std::chrono::milliseconds(0))) << t.screenDump();
-    EXPECT_TRUE(
-        t.waitForText("korvante: FORMOUT9.COB does not compile", std::chrono::milliseconds(0)))
+    EXPECT_TRUE(t.waitForText("korvante: FORMOUT9.COB does not compile; the generation warned:",
+                              std::chrono::milliseconds(0)))
         << t.screenDump();
+    // The warning, as the summary shows it above the list.
+    const std::string warning = summary[2].substr(0, summary[2].find_last_not_of(' ') + 1);
+    EXPECT_TRUE(t.waitForText("  " + warning, std::chrono::milliseconds(0))) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& s) { return s == summary; }))
         << t.screenDump();

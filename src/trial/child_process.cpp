@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,14 @@ ChildEnd runChild(const ChildRequest& request) {
     if (request.argv.empty()) {
         end.result = ChildEnd::Result::NotStarted;
         end.reason = "nothing to run";
+        return end;
+    }
+    // A missing directory would fail the start like a missing program.
+    struct stat st {};
+    if (!request.directory.empty() &&
+        (::stat(request.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        end.result = ChildEnd::Result::NotStarted;
+        end.reason = request.directory + ": no such directory";
         return end;
     }
     // SIGCHLD joins the stop signals in the queue, so the end of the child wakes the wait.

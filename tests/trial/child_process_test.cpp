@@ -51,13 +51,19 @@ TEST_F(ChildProcessTest, StatusOutputDirectoryAndEnvironmentOfTheChild) {
     EXPECT_EQ(killed.stopSignal, 0) << "a signal of the child's own is not a stop";
 }
 
-TEST_F(ChildProcessTest, AProgramThatIsNotThereIsNotFound) {
+TEST_F(ChildProcessTest, AProgramThatIsNotThereIsNotFoundADirectoryNotThereNotStarted) {
     ChildRequest r;
     r.argv = {"korvante-no-such-program"};
     r.environment = processEnvironment();
     EXPECT_EQ(runChild(r).result, ChildEnd::Result::NotFound);
     r.argv = {(dir_ / "missing").string()};
     EXPECT_EQ(runChild(r).result, ChildEnd::Result::NotFound);
+    // A working directory that is not there is no missing program.
+    r.argv = {"sh", "-c", "exit 0"};
+    r.directory = (dir_ / "gone").string();
+    const ChildEnd gone = runChild(r);
+    EXPECT_EQ(gone.result, ChildEnd::Result::NotStarted);
+    EXPECT_EQ(gone.reason, r.directory + ": no such directory");
 }
 
 TEST_F(ChildProcessTest, StopSignalsEndTheChildAndAreHandedOn) {

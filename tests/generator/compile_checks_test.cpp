@@ -470,7 +470,8 @@ TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
     for (const CompileWarning& w : out.warnings) shown += "\n  " + w.text;
     if (c.in != In::Both && (c.in == In::Screen) != screen) {
         EXPECT_EQ(shown, "");
-        if (testing::cobcInstalled()) EXPECT_TRUE(out.compiled) << out.log;
+        if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+        EXPECT_TRUE(out.compiled) << out.log;
         return;
     }
     const auto found =

@@ -17,6 +17,7 @@ namespace Place {
 constexpr unsigned File = static_cast<unsigned>(NamePlace::File);
 constexpr unsigned Data = static_cast<unsigned>(NamePlace::Data);
 constexpr unsigned Program = static_cast<unsigned>(NamePlace::Program);
+constexpr unsigned Screen = static_cast<unsigned>(NamePlace::Screen);
 } // namespace Place
 
 struct ReservedEntry {
@@ -324,13 +325,16 @@ private:
         }
     }
 
-    // Checks one generated name of a field; false when it has a problem (then warned).
-    bool checkFieldName(const SettledField& f, const std::string& name, bool declares) {
+    // Checks one generated name of a field; false when it has a problem (then warned). The
+    // screen dialect's screen items enter the record items, where more words are reserved.
+    bool checkFieldName(const SettledField& f, const std::string& name, bool declares,
+                        bool entered = false) {
         if (!isCobolWord(name)) {
             warnAt(f.item, CompileProblem::NotAWord, name + " is not a COBOL word");
             return false;
         }
-        if (isReservedWord(name, NamePlace::Data)) {
+        if (isReservedWord(name, NamePlace::Data) ||
+            (entered && dialect_ == Dialect::Screen && isReservedWord(name, NamePlace::Screen))) {
             warnAt(f.item, CompileProblem::ReservedWord, name + " is a reserved word");
             return false;
         }
@@ -363,10 +367,11 @@ private:
         const std::string counter = twoDigits(static_cast<unsigned>(inputOrdinal_));
         if (!checkFieldName(f, "P-70" + counter + "-ENTER-" + field, true)) return;
         if (recordItem) {
-            checkFieldName(f, preface + field, true);
+            checkFieldName(f, preface + field, true, true);
         } else {
             // Refers to an item of the copylib module's record.
-            checkFieldName(f, preface + std::string(trimmed(f.source.dataName.view())), false);
+            checkFieldName(f, preface + std::string(trimmed(f.source.dataName.view())), false,
+                           true);
         }
     }
 
@@ -509,7 +514,8 @@ std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLine
                 }
                 const std::string_view w = rightTrimmed(word);
                 if (isCobolWord(w) && !isReservedWord(w, NamePlace::File) &&
-                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program))
+                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program) &&
+                    !isReservedWord(w, NamePlace::Screen))
                     names.emplace_back(w);
                 word.clear();
             }

@@ -63,7 +63,8 @@ struct CompileWarning {
 enum class NamePlace : unsigned {
     File = 1,
     Data = 2,
-    Program = 4
+    Program = 4,
+    Screen = 8 // a record item that a screen item of the screen dialect enters (USING)
 };
 
 // A COBOL word: letters, digits and hyphens, 1 to 31 characters, at least one letter, no

@@ -398,6 +398,16 @@ const Cause causes[] = {
      "Line 4 col 27: PRINT-02 is also a name of the generated code",
      {},
      In::Classic},
+    {"FieldNamedAsAControlOfTheScreenSection",
+     example(),
+     dialogParameters("CUST", "STATUS-", "1", "CUSTUPD"),
+     "STATUS-",
+     {"CUST-NO", "BAR", "SALES"},
+     {},
+     CompileProblem::ReservedWord,
+     "Line 4 col 27: STATUS-BAR is a reserved word",
+     {},
+     In::Screen},
     {"FieldNamedAsTheScreen",
      example(),
      dialogParameters("CUST", "FORM-", "1", "CUSTUPD"),
@@ -536,6 +546,9 @@ TEST(CompileChecks, ReservedWordsByPlace) {
     EXPECT_FALSE(isReservedWord("BELL", NamePlace::File));
     EXPECT_FALSE(isReservedWord("DISK", NamePlace::File)); // context-sensitive, taken as a name
     EXPECT_FALSE(isReservedWord("CUST", NamePlace::Data));
+    // A screen item of the screen dialect takes no record item named as a control.
+    EXPECT_TRUE(isReservedWord("STATUS-BAR", NamePlace::Screen));
+    EXPECT_FALSE(isReservedWord("STATUS-BAR", NamePlace::Data));
 }
 
 TEST(CompileChecks, PictureProblemsByRule) {

@@ -162,8 +162,8 @@ const std::vector<std::string> fieldNames = {"CUST-NO",
                                              "E-MAIL",
                                              "REMARKS-LINE-1"};
 const std::vector<std::string> oddFieldNames = {
-    "STATUS", "KEY",     "REC",        "FILLER", "VALUE", "MY NAME", "AMT-",  "A.B",   "a_b",
-    "ZERO",   "CRT-KEY", "ENTER-DATA", "TAB",    "1-2",   "PR-X",    "SPACE", " LEAD", "DATE"};
+    "STATUS",  "KEY",        "REC", "FILLER", "VALUE", "MY NAME", "AMT-",  "A.B",  "a_b", "ZERO",
+    "CRT-KEY", "ENTER-DATA", "TAB", "1-2",    "PR-X",  "SPACE",   " LEAD", "DATE", "GRID"};
 
 const std::vector<std::string> prefaces = {"CM-", "CUST-", "WS-", "A",     "ABCDEFGH-",
                                            "IN-", "X-",    "my-", "NAME-", "ORD"};

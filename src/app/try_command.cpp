@@ -183,8 +183,9 @@ private:
         }
         ProgramBuild build = buildProgram(params, scratch_, o_.dialect);
         if (build.result != ProgramBuild::Result::Built) return failed(build.message);
-        const std::vector<CompileWarning> warnings = checkCompile(
-            {rows, ScreenMode::Screen, params, settled, readSkeletonNames(scratch_, o_.dialect)});
+        const std::vector<std::string> names = readSkeletonNames(scratch_, o_.dialect);
+        const std::vector<CompileWarning> warnings =
+            checkCompile({rows, ScreenMode::Screen, params, settled, names, o_.dialect});
         if (int sig = held_.pending()) return stopped(sig);
 
         say("compiling " + std::string(trialSource) + " of " + o_.formName + " in " + scratch_);

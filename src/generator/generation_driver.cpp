@@ -31,7 +31,7 @@ struct Writers {
     FileLayoutWriter layout;
 };
 
-Settlement fieldSequence(Writers& w, const FormItem& field, GenerationParameters& params,
+Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationParameters& params,
                          FieldSourceProvider& provider) {
     FieldSource source;
     if (Settlement s = provider.settle(field, source); s != Settlement::Settled) return s;
@@ -48,7 +48,7 @@ Settlement fieldSequence(Writers& w, const FormItem& field, GenerationParameters
 
 } // namespace
 
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode, const GenerationParameters& params,
                               FieldSourceProvider& source, ModuleSink& sink) {
     Writers w(sink);
     const bool screen = mode == ScreenMode::Screen;

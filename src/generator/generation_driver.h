@@ -23,10 +23,11 @@ enum class [[nodiscard]] GenerationEnd{
     Stopped, // the field source could not settle a field: the modules are incomplete
 };
 
-// Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is read
-// as the field source leaves it for each field (its preface may change during the run).
+// Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is only
+// read, as the field source leaves it for each field (the source may change the preface in
+// force during the run).
 // Nothing more is written once the field source asks for a restart or stops.
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode, const GenerationParameters& params,
                               FieldSourceProvider& source, ModuleSink& sink);
 
 // The module files in a directory, created anew. Failures to create or write a file are

@@ -87,8 +87,9 @@ std::string readFailure(std::string_view name) {
 
 class Builder {
 public:
-    Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out)
-        : p_(params), directory_(directory), out_(out) {}
+    Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out,
+            std::string_view skeletonName)
+        : p_(params), directory_(directory), out_(out), skeletonName_(skeletonName) {}
 
     // Copies the open skeleton; returns an empty text or the first failure.
     std::string run(LineReader& skeleton) {
@@ -101,7 +102,7 @@ public:
                                record.substr(0, skeletonTextWidth));
             }
         }
-        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName);
+        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName_);
         return failure_;
     }
 
@@ -175,24 +176,36 @@ private:
     const GenerationParameters& p_;
     const std::string& directory_;
     StagedFile& out_;
+    std::string_view skeletonName_;
     std::string failure_;
 };
 
-} // namespace
-
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory) {
+// skeletonName: how messages name the skeleton.
+ProgramBuild build(const GenerationParameters& params, const std::string& directory,
+                   const std::string& skeletonPath, std::string_view skeletonName) {
     LineReader skeleton;
-    const std::string status = skeleton.open(joinPath(directory, skeletonName), recordLength);
+    const std::string status = skeleton.open(skeletonPath, recordLength);
     if (status == "35") return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
     if (status != "00") return {ProgramBuild::Result::Failed, openFailure(skeletonName, status)};
 
     StagedFile out(directory, std::string(programName));
     if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
-    std::string failure = Builder(params, directory, out).run(skeleton);
+    std::string failure = Builder(params, directory, out, skeletonName).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
     if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
     return {};
+}
+
+} // namespace
+
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory) {
+    return build(params, directory, joinPath(directory, skeletonName), skeletonName);
+}
+
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
+                          const std::string& skeletonPath) {
+    return build(params, directory, skeletonPath, skeletonPath);
 }
 
 } // namespace korvante

@@ -20,4 +20,9 @@ struct [[nodiscard]] ProgramBuild {
 // temporary file that replaces it only when complete.
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".");
 
+// The same with the skeleton read from skeletonPath (relative to the current directory)
+// instead of directory/FORMIN3.
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
+                          const std::string& skeletonPath);
+
 } // namespace korvante

@@ -39,6 +39,34 @@ FileStatus FieldStore::rewrite(const FieldRecordText& record) {
     return file_->rewrite(record.view());
 }
 
+FileStatus FieldStore::remove(const FieldKey& key) {
+    return file_->remove(key.view());
+}
+
+FileStatus FieldStore::startAfter(std::string_view after) {
+    return file_->startAfter(after);
+}
+
+FileStatus FieldStore::readNext(FieldRecordText& record) {
+    std::string bytes;
+    FileStatus s = file_->readNext(bytes);
+    if (s.isOk()) record.assign(bytes);
+    return s;
+}
+
+FileStatus FieldStore::begin() {
+    return file_->begin();
+}
+FileStatus FieldStore::commit() {
+    return file_->commit();
+}
+FileStatus FieldStore::rollback() {
+    return file_->rollback();
+}
+FileStatus FieldStore::flush() {
+    return file_->flush();
+}
+
 const std::string& FieldStore::errorText() const {
     return file_->errorText();
 }
@@ -165,6 +193,22 @@ FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed
 
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record) {
     return put(store, key, encodeData(record));
+}
+
+FileStatus readFormRecords(FieldStore& store, const FormName& form,
+                           std::vector<FieldRecordText>& records) {
+    records.clear();
+    // The keys of a form's records start with its name and two spaces; the shorter key sorts
+    // before all of them.
+    const std::string prefix = fieldKey(form, 0, 0).str().substr(0, FormName::size() + 2);
+    FileStatus s = store.startAfter(prefix);
+    if (s.isInvalidKey()) return FileStatus::ok();
+    FieldRecordText record;
+    while (s.isOk() && (s = store.readNext(record)).isOk()) {
+        if (record.view().substr(0, prefix.size()) != prefix) return FileStatus::ok();
+        records.push_back(record);
+    }
+    return s.isEnd() ? FileStatus::ok() : s;
 }
 
 } // namespace korvante

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
@@ -29,6 +31,18 @@ public:
     FileStatus read(const FieldKey& key, FieldRecordText& record);
     FileStatus write(const FieldRecordText& record);   // "22" when the key is on file
     FileStatus rewrite(const FieldRecordText& record); // "23" when the key is not on file
+    FileStatus remove(const FieldKey& key);            // "23" when the key is not on file
+    // Position before the first key greater than after (any length, compared byte by byte);
+    // "23" when there is none.
+    FileStatus startAfter(std::string_view after);
+    // The next record in ascending key order; "10" at the end.
+    FileStatus readNext(FieldRecordText& record);
+
+    // Several changes stored together or not at all (IndexedFile::begin).
+    FileStatus begin();
+    FileStatus commit();
+    FileStatus rollback();
+    FileStatus flush();
 
     const std::string& errorText() const;
     // One line naming the file and saying why the operation that gave status failed.
@@ -56,5 +70,9 @@ FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed
                              const Fixed<18>& defaultName, FieldSourceRecord& record);
 // Rewrite a field's record (write it when it is missing).
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record);
+
+// Every record of the form, its parameter records and its field records, in key order.
+FileStatus readFormRecords(FieldStore& store, const FormName& form,
+                           std::vector<FieldRecordText>& records);
 
 } // namespace korvante

@@ -48,6 +48,19 @@ FileStatus FormStore::readNext(FormRecord& record) {
     return s;
 }
 
+FileStatus FormStore::begin() {
+    return file_->begin();
+}
+FileStatus FormStore::commit() {
+    return file_->commit();
+}
+FileStatus FormStore::rollback() {
+    return file_->rollback();
+}
+FileStatus FormStore::flush() {
+    return file_->flush();
+}
+
 const std::string& FormStore::errorText() const {
     return file_->errorText();
 }

@@ -41,6 +41,12 @@ public:
     // The next record in ascending byte order of names; "10" at the end.
     FileStatus readNext(FormRecord& record);
 
+    // Several changes stored together or not at all (IndexedFile::begin).
+    FileStatus begin();
+    FileStatus commit();
+    FileStatus rollback();
+    FileStatus flush();
+
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const;
 

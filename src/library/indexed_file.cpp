@@ -484,4 +484,44 @@ FileStatus IndexedFile::readNext(std::string& record) {
     return outcome(s);
 }
 
+FileStatus IndexedFile::begin() {
+    if (!isOpen()) return notOpen();
+    if (inTransaction()) return fail(FileStatus::permanentError(), "a transaction is already open");
+    // IMMEDIATE: the write lock now, so that a busy library is found before anything is done.
+    return outcome(exec("BEGIN IMMEDIATE", "write"));
+}
+
+FileStatus IndexedFile::commit() {
+    if (!isOpen()) return notOpen();
+    if (!inTransaction())
+        return fail(FileStatus::permanentError(), "no transaction is open (it was rolled back)");
+    FileStatus s = exec("COMMIT", "write");
+    if (s.isOk()) return outcome(s);
+    // Whatever the commit left undone is undone; the message stays that of the commit.
+    if (inTransaction()) {
+        const std::string reason = error_;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        error_ = reason;
+    }
+    return s;
+}
+
+FileStatus IndexedFile::rollback() {
+    if (!isOpen()) return notOpen();
+    // SQLite rolls a transaction back by itself after some failures (a full disk, an I/O
+    // error); nothing is left to do then.
+    if (!inTransaction()) return outcome(FileStatus::ok());
+    return outcome(exec("ROLLBACK", "rollback"));
+}
+
+bool IndexedFile::inTransaction() const {
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
+FileStatus IndexedFile::flush() {
+    if (!isOpen()) return notOpen();
+    const int rc = sqlite3_db_cacheflush(db_);
+    return rc == SQLITE_OK ? outcome(FileStatus::ok()) : sqliteFailure(rc, "write");
+}
+
 } // namespace korvante

@@ -41,6 +41,19 @@ public:
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
 
+    // Several operations stored together or not at all. begin() takes the write lock at once
+    // (waiting for another program up to the busy timeout, "91" when it does not get it);
+    // the operations until commit() are durable together when it returns. A commit that fails
+    // and rollback() leave the file as it was before begin(). Closing the file with a
+    // transaction open rolls it back. Without begin() each operation is its own transaction.
+    FileStatus begin();
+    FileStatus commit();
+    FileStatus rollback();
+    bool inTransaction() const;
+    // Writes the changes of the open transaction to the log, still uncommitted, so that the
+    // commit has little left to write; a failure here leaves the transaction to roll back.
+    FileStatus flush();
+
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }
 

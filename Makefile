@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean sanitize fuzz bench install package
+.PHONY: all build run test clean sanitize fuzz bench install package sweep
 
 all: build
 
@@ -51,7 +51,7 @@ sanitize:
 # read); new inputs go to $(FUZZ_BUILD)/corpus/NAME, a failing input to $(FUZZ_BUILD)/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records
+FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records form_file
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKORVANTE_FUZZ=ON $(CMAKE_FLAGS)
@@ -78,3 +78,10 @@ bench:
 	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
 	  --runs $(BENCH_RUNS)
+
+# The compile sweep: COUNT random forms from seed SEED, generated and compiled with cobc -x
+# in JOBS processes (see tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320).
+SEED ?= 1
+COUNT ?= 2000
+sweep: build
+	$(BUILD)/tests/compile_sweep --seed $(SEED) --count $(COUNT) --jobs $(JOBS)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fields/field_source_dialog.h"
+#include "generator/compile_checks.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 
@@ -25,6 +26,18 @@ constexpr std::string_view summaryLines[] = {
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
 constexpr std::string_view endedIncomplete =
     "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
+// Lines above the list that stay on screen with the list and its pause.
+constexpr std::size_t problemLines = 12;
+
+// The warnings after the failures, as many as fit; the last line then counts the rest.
+void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWarning>& warnings) {
+    const std::size_t room = problemLines > lines.size() ? problemLines - lines.size() : 1;
+    const std::size_t shown = warnings.size() <= room ? warnings.size() : room - 1;
+    for (std::size_t i = 0; i < shown; ++i) lines.push_back(warnings[i].text);
+    if (shown < warnings.size())
+        lines.push_back("... and " + std::to_string(warnings.size() - shown) +
+                        " more problems the compiler will reject");
+}
 } // namespace
 
 void showGenerationSummary(Terminal& terminal) {
@@ -50,10 +63,12 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     // The preface the parameter records hold; a field's own preface goes only into its record.
     const Fixed<9> storedPreface = params.workingPreface;
     std::vector<std::string> failures;
+    std::vector<FieldSource> settledFields;
     for (;;) {
         ModuleFiles files(".");
         FieldSourceDialog dialog(terminal, state, store, params, mode);
-        const GenerationEnd end = generateModules(rows, state.mode, params, dialog, files);
+        RecordingSource recorder(dialog);
+        const GenerationEnd end = generateModules(rows, state.mode, params, recorder, files);
         if (end == GenerationEnd::Restart) {
             // The new parameters are stored and every module is written again from the first
             // field, so that all of them agree; the names answered so far are on file and
@@ -74,6 +89,7 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         }
         store.close();
         failures = files.close();
+        settledFields = recorder.fields();
         break;
     }
 
@@ -91,9 +107,13 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         if (build.result == ProgramBuild::Result::Failed) failures.push_back(build.message);
     }
 
+    const std::vector<std::string> skeleton =
+        state.mode == ScreenMode::Screen ? readSkeletonNames(".") : std::vector<std::string>{};
+    appendWarnings(failures, checkCompile({rows, state.mode, params, settledFields, skeleton}));
+
     terminal.clearFrom({2, 1});
     terminal.clearFrom({3, 1});
-    // Failures stand above the list, so they are on screen during the pause.
+    // Failures and warnings stand above the list, so they are on screen during the pause.
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
     showGenerationSummary(terminal);
     return {Next::MainMenu, {}, 0};

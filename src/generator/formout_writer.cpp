@@ -40,6 +40,10 @@ std::string quoted(std::string_view text) {
 
 } // namespace
 
+std::string_view writtenPicture(const FormItem& field) {
+    return std::string_view(field.text).substr(0, lineWidth + 1 - pictureColumn);
+}
+
 void FormoutWriter::rowHead(int rowNumber) {
     write(LineBuilder::blank());
     write(LineBuilder()
@@ -79,10 +83,19 @@ void FormoutWriter::literalChunk(const FormItem& chunk) {
 
 void FormoutWriter::field(const FormItem& field, const FieldSource& source) {
     LineBuilder line = itemLine(source.screenName.view());
-    if (field.kind == ItemKind::Alphanumeric)
+    if (field.kind == ItemKind::Alphanumeric) {
         line.literal("X(").value(twoDigits(unsigned(field.length()))).literal(").");
-    else
-        line.placeAt(pictureColumn, field.text).literal(".");
+    } else {
+        line.placeAt(pictureColumn, writtenPicture(field));
+        if (line.nextColumn() > lineWidth) {
+            // A picture that reaches column 80 leaves no room for its period, which then
+            // stands alone on the next line, in area B.
+            write(line.str());
+            write(LineBuilder().literal("     .").str());
+            return;
+        }
+        line.literal(".");
+    }
     write(line.str());
 }
 

@@ -8,6 +8,10 @@
 
 namespace korvante {
 
+// The part of a numeric field's picture that its item line holds: what fits from the
+// picture column to column 80.
+std::string_view writtenPicture(const FormItem& field);
+
 class FormoutWriter {
 public:
     explicit FormoutWriter(ModuleSink& sink) : sink_(sink) {}

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/line_reader.h"
+#include "generator/compile_checks.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
 #include "generator/staged_file.h"
@@ -88,8 +89,8 @@ std::string readFailure(std::string_view name) {
 class Builder {
 public:
     Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out,
-            std::string_view skeletonName)
-        : p_(params), directory_(directory), out_(out), skeletonName_(skeletonName) {}
+            std::string_view shownName)
+        : p_(params), directory_(directory), out_(out), skeletonName_(shownName) {}
 
     // Copies the open skeleton; returns an empty text or the first failure.
     std::string run(LineReader& skeleton) {
@@ -180,17 +181,17 @@ private:
     std::string failure_;
 };
 
-// skeletonName: how messages name the skeleton.
+// shownName: how messages name the skeleton.
 ProgramBuild build(const GenerationParameters& params, const std::string& directory,
-                   const std::string& skeletonPath, std::string_view skeletonName) {
+                   const std::string& skeletonPath, std::string_view shownName) {
     LineReader skeleton;
     const std::string status = skeleton.open(skeletonPath, recordLength);
     if (status == "35") return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
-    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(skeletonName, status)};
+    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
 
     StagedFile out(directory, std::string(programName));
     if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
-    std::string failure = Builder(params, directory, out, skeletonName).run(skeleton);
+    std::string failure = Builder(params, directory, out, shownName).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
     if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
@@ -206,6 +207,20 @@ ProgramBuild buildProgram(const GenerationParameters& params, const std::string&
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
                           const std::string& skeletonPath) {
     return build(params, directory, skeletonPath, skeletonPath);
+}
+
+std::vector<std::string> readSkeletonNames(const std::string& directory) {
+    return readSkeletonNamesAt(joinPath(directory, skeletonName));
+}
+
+std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
+    LineReader skeleton;
+    if (skeleton.open(skeletonPath, recordLength) != "00") return {};
+    std::vector<std::string> lines;
+    std::string record;
+    while (skeleton.next(record)) lines.push_back(record);
+    skeleton.close();
+    return skeletonNames(lines);
 }
 
 } // namespace korvante

@@ -2,6 +2,7 @@
 // Assembles FORMOUT9.COB from the skeleton FORMIN3 and the module files.
 
 #include <string>
+#include <vector>
 
 #include "core/generation_parameters.h"
 
@@ -24,5 +25,11 @@ ProgramBuild buildProgram(const GenerationParameters& params, const std::string&
 // instead of directory/FORMIN3.
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
                           const std::string& skeletonPath);
+
+// The user-defined words of directory/FORMIN3 (see skeletonNames); none when it cannot be
+// read, which the build reports.
+std::vector<std::string> readSkeletonNames(const std::string& directory = ".");
+// The same for the skeleton at skeletonPath.
+std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath);
 
 } // namespace korvante

@@ -1,7 +1,7 @@
 #include "library/form_operations.h"
 
 #include "core/line_reader.h"
-#include "terminal/cp437.h"
+#include "core/cp437.h"
 
 namespace korvante {
 

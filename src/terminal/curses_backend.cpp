@@ -18,8 +18,8 @@
 
 #include <ncursesw/curses.h>
 
+#include "core/cp437.h"
 #include "core/stop_request.h"
-#include "terminal/cp437.h"
 #include "terminal/key_decoder.h"
 
 namespace korvante {

@@ -1,6 +1,6 @@
 #include "terminal/typed_key.h"
 
-#include "terminal/cp437.h"
+#include "core/cp437.h"
 
 namespace korvante {
 

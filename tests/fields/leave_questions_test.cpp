@@ -165,6 +165,33 @@ TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
     EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
 }
 
+TEST_F(LeaveQuestionsTest, WhatTheCompilerWillRejectIsShownAboveTheSummary) {
+    copySkeleton();
+    state.row(6).assign(" Date 99-99");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run().next, Next::MainMenu);
+    EXPECT_EQ(screen().line(3),
+              padded("Line 6 col 7: 99-99: a \"-\" can only be the last character", 80));
+    expectSummaryFrom(4);
+    EXPECT_EQ(keys.atKey(4).cursorLine, 14);
+    EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
+}
+
+TEST_F(LeaveQuestionsTest, WarningsBeyondTheScreenAreCounted) {
+    copySkeleton();
+    for (int line = 3; line <= 22; ++line) state.row(line).assign(" Qty 9Z");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run().next, Next::MainMenu);
+    // During the pause: eleven warnings, the count of the others, the list, the cursor on 25.
+    const auto& paused = keys.atKey(4);
+    for (int line = 3; line <= 13; ++line)
+        EXPECT_EQ(paused.line(line),
+                  padded("Line " + std::to_string(line) + " col 6: 9Z: a Z cannot follow a 9", 80));
+    EXPECT_EQ(paused.line(14), padded("... and 9 more problems the compiler will reject", 80));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(paused.line(15 + i), padded(summaryLines[i], 80));
+    EXPECT_EQ(paused.cursorLine, 25);
+}
+
 TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
     const std::string bytes = "not an indexed file\n";
     writeFile("FIELDIN.DAT", bytes);

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generation_fixture.h"
-#include "generator/program_builder.h"
-#include "support/cobc.h"
+#include "cobc_program.h"
 #include "support/temp_dir.h"
 
 namespace korvante {
@@ -16,26 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::cobcInstalled;
-
-// The parameters the dialog leaves without a copylib: record and key names from the preface.
-GenerationParameters noCopylib(const std::string& file, const std::string& preface,
-                               const std::string& keys, const std::string& program) {
-    GenerationParameters p;
-    p.dataFileName.assign(file);
-    p.keyFieldCount.assign(keys);
-    p.workingPreface.assign(preface);
-    deriveTrimmedPreface(p);
-    p.sourceProgramName.assign(program);
-    deriveProgramName(p);
-    deriveNoCopylibNames(p);
-    return p;
-}
+using testing::cobcInstalled;
 
 // Named input fields of the example form with the preface CM-.
-const GenerationParameters custupd = noCopylib("CUST", "CM-", "1", "CUSTUPD.CBL");
+const GenerationParameters custupd = testing::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL");
 // A new form CUST generated with default names: the parameter records as created.
-const GenerationParameters custDefaults = noCopylib("CUST", "CUST-", "1", "CUST");
+const GenerationParameters custDefaults = testing::dialogParameters("CUST", "CUST-", "1", "CUST");
 
 // Sixteen input fields, one more than the compare tables hold: four rows of
 // alphanumeric and numeric fields of every picture kind.
@@ -91,23 +75,18 @@ public:
     fs::path dir;
 };
 
+// Every one compiles, and the checks find nothing to warn about.
 TEST_P(CobolCompile, CompilesWithoutErrors) {
     const CompileCase& c = GetParam();
-    fs::copy_file(test_support::skeletonPath(), dir / "FORMIN3");
-
     testing::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    GenerationParameters params = c.params;
-    ModuleFiles files(dir.string());
-    ASSERT_EQ(generateModules(c.form.text(), ScreenMode::Screen, params, source, files),
-              GenerationEnd::Complete);
-    ASSERT_EQ(files.close(), std::vector<std::string>{});
-    const ProgramBuild built = buildProgram(params, dir.string());
-    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
-
-    EXPECT_EQ(test_support::compileProgram(dir), "");
+    const testing::CompiledForm out = testing::compileForm(dir, c.form, c.params, source);
+    ASSERT_EQ(out.failures, std::vector<std::string>{});
+    EXPECT_TRUE(out.compiled) << out.log;
+    EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
+    for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,11 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {true, false, true}},
         CompileCase{"TwoKeyFields",
                     testing::exampleForm(),
-                    noCopylib("CUST", "CM-", "2", "CUSTUPD.CBL"),
+                    testing::dialogParameters("CUST", "CM-", "2", "CUSTUPD.CBL"),
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {}},
-        CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}}),
+        CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}},
+        CompileCase{
+            "PicturesToColumn80", testing::longPictureForm(), custDefaults, "CUST-", {}, {}}),
     [](const ::testing::TestParamInfo<CompileCase>& p) { return std::string(p.param.name); });
 
 } // namespace

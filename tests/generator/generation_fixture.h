@@ -32,6 +32,15 @@ inline Form exampleForm() {
     return Form().row(1, exampleRows[0]).row(2, exampleRows[1]).row(3, exampleRows[2]);
 }
 
+// Pictures that reach column 80 of their item line: one of 40 characters, one of 43 that
+// the line cuts at 40.
+inline Form longPictureForm() {
+    return Form()
+        .row(1, " Customer No              999999")
+        .row(2, " Turnover                 ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZ9-")
+        .row(3, " Balance                  ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZZ,ZZ9.99-");
+}
+
 // Settles the n-th field with names[n] (its default name when none is given), inputs[n]
 // (true when none is given) and the preface.
 struct StubSource : FieldSourceProvider {
@@ -57,6 +66,20 @@ inline GenerationParameters noCopylibParameters(const std::string& file, const s
     p.dataFileName.assign(file);
     p.keyFieldCount.assign(keys);
     p.fdInCopylib.assign("N");
+    return p;
+}
+
+// The parameters the dialog leaves without a copylib: record and key names from the preface.
+inline GenerationParameters dialogParameters(const std::string& file, const std::string& preface,
+                                             const std::string& keys, const std::string& program) {
+    GenerationParameters p;
+    p.dataFileName.assign(file);
+    p.keyFieldCount.assign(keys);
+    p.workingPreface.assign(preface);
+    deriveTrimmedPreface(p);
+    p.sourceProgramName.assign(program);
+    deriveProgramName(p);
+    deriveNoCopylibNames(p);
     return p;
 }
 

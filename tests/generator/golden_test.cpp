@@ -55,6 +55,14 @@ TEST(GoldenModules, FileLayoutFromCopylib) {
     EXPECT_TRUE(matchesGolden("FORMOUT8_copylib.txt", out.text(Module::Formout8)));
 }
 
+// Pictures that fill their item line to column 80: the period on a line of its own.
+TEST(GoldenModules, PicturesToColumn80) {
+    testing::StubSource source;
+    const auto out = testing::generate(testing::longPictureForm(), ScreenMode::Screen,
+                                       testing::noCopylibParameters("CUST", "1"), source);
+    EXPECT_TRUE(matchesGolden("FORMOUT_long_pictures.txt", out.text(Module::Formout)));
+}
+
 // A 132-column form: fields beyond column 80, a date split by "/", a run cut at 99.
 TEST(GoldenModules, ReportModeLayout) {
     testing::Form form;

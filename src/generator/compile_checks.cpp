@@ -1,0 +1,481 @@
+#include "generator/compile_checks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "generator/formout_writer.h"
+#include "generator/row_scanner.h"
+
+namespace korvante {
+
+namespace {
+
+// The places of the table below, as bits.
+namespace Place {
+constexpr unsigned File = static_cast<unsigned>(NamePlace::File);
+constexpr unsigned Data = static_cast<unsigned>(NamePlace::Data);
+constexpr unsigned Program = static_cast<unsigned>(NamePlace::Program);
+} // namespace Place
+
+struct ReservedEntry {
+    std::string_view word;
+    unsigned places;
+};
+
+constexpr ReservedEntry reservedWords[] = {
+#include "generator/reserved_words.inc"
+};
+
+static_assert(std::is_sorted(std::begin(reservedWords), std::end(reservedWords),
+                             [](const ReservedEntry& a, const ReservedEntry& b) {
+                                 return a.word < b.word;
+                             }),
+              "the reserved-word table is searched by halving");
+
+// Names, case kept, that the C compiler behind cobc rejects as a PROGRAM-ID: it becomes the
+// name of a C function beside the identifiers of the headers cobc's output includes.
+constexpr std::string_view cNames[] = {
+#include "generator/c_names.inc"
+};
+
+static_assert(std::is_sorted(std::begin(cNames), std::end(cNames)), "searched by halving");
+
+constexpr int maxWordLength = 31;
+constexpr int maxDigits = 38;
+constexpr int maxInputFields = 99;        // the entry counter has two digits
+constexpr std::size_t maxTextLength = 80; // one screen line
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool isCobolReserved(std::string_view word, NamePlace place) {
+    const std::string key = upper(word);
+    const auto it =
+        std::lower_bound(std::begin(reservedWords), std::end(reservedWords), key,
+                         [](const ReservedEntry& e, const std::string& w) { return e.word < w; });
+    return it != std::end(reservedWords) && it->word == key &&
+           (it->places & static_cast<unsigned>(place)) != 0;
+}
+
+bool isCName(std::string_view word) {
+    return std::binary_search(std::begin(cNames), std::end(cNames), word);
+}
+
+// The value without its trailing spaces.
+std::string_view rightTrimmed(std::string_view v) {
+    const auto end = v.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : v.substr(0, end + 1);
+}
+
+std::string quotedForMessage(std::string_view text) {
+    constexpr std::size_t shown = 15;
+    if (text.size() <= shown) return std::string(text);
+    return std::string(text.substr(0, shown - 3)) + "...";
+}
+
+std::string problemText(CompileProblem p) {
+    switch (p) {
+    case CompileProblem::PictureSign:
+        return "a \"-\" can only be the last character";
+    case CompileProblem::PicturePoints:
+        return "more than one \".\"";
+    case CompileProblem::PictureZAfterNine:
+        return "a Z cannot follow a 9";
+    case CompileProblem::PictureZAfterPoint:
+        return "a 9 cannot follow a Z behind the \".\"";
+    case CompileProblem::PictureDigits:
+        return "more than 38 digits";
+    case CompileProblem::RecordNoInteger:
+        return "commas leave its record item no integer digit";
+    case CompileProblem::RecordDigits:
+        return "its record item gets more than 38 digits";
+    default:
+        return {};
+    }
+}
+
+// The names of the generated modules that are no field's: the screen records and the
+// paragraphs.
+std::vector<std::string> generatedNames() {
+    std::vector<std::string> names = {
+        "P-0060-LOAD-TABLES",
+        "P-0060-LOAD-TABLES-EXIT",
+        "P-0080-MOVE-COMPARE",
+        "P-0080-MOVE-COMPARE-EXIT",
+        "P-2000-INITIALIZE-FILE-NAMES",
+        "P-3000-MOVE-FILE-TO-DISPLAY",
+        "P-4000-DISPLAY-SCREEN",
+        "S-7000-ENTER-DATA",
+        "P-7000-ENTER-DATA",
+        "P-7000-ENTER-DATA-EXIT",
+        "SKIP-KEY-FIELD",
+    };
+    for (unsigned row = 1; row <= 20; ++row) names.push_back("PRINT-" + twoDigits(row));
+    return names;
+}
+
+struct SettledField {
+    const FormItem& item;
+    const FieldSource& source;
+};
+
+class Checker {
+public:
+    explicit Checker(const CompileCheck& c) : c_(c) {}
+
+    std::vector<CompileWarning> run() {
+        collectFields();
+        for (const SettledField& f : fields_)
+            if (f.source.screenInput) ++inputCount_;
+        const bool copylib = !c_.params.copylibName.blank();
+        for (const SettledField& f : fields_) {
+            if (!f.source.screenInput) continue;
+            recordPreface_ = std::string(trimmed(f.source.preface.view()));
+            break;
+        }
+
+        declareFixedNames();
+        checkParameters(copylib);
+        for (const SettledField& f : fields_) checkField(f, copylib);
+        return std::move(warnings_);
+    }
+
+private:
+    void collectFields() {
+        const int width = workingWidth(c_.mode);
+        std::size_t next = 0;
+        for (int row = 1; row <= static_cast<int>(c_.rows.size()); ++row) {
+            const std::string text = padded(c_.rows[static_cast<std::size_t>(row - 1)], 132);
+            scanned_.push_back(scanRow(text, row, width));
+        }
+        for (const ScannedRow& row : scanned_)
+            for (const FormItem& item : row.items)
+                if (item.isField() && next < c_.fields.size())
+                    fields_.push_back({item, c_.fields[next++]});
+    }
+
+    void warn(CompileProblem p, std::string text, int line = 0, int column = 0) {
+        if (text.size() > maxTextLength) text.resize(maxTextLength);
+        warnings_.push_back({p, line, column, std::move(text)});
+    }
+
+    static std::string where(const FormItem& f) {
+        return "Line " + std::to_string(f.rowNumber + 2) + " col " + std::to_string(f.startColumn);
+    }
+
+    static std::string lowerWhere(const FormItem& f) {
+        std::string w = where(f);
+        w[0] = 'l';
+        return w;
+    }
+
+    void warnAt(const FormItem& f, CompileProblem p, const std::string& what) {
+        warn(p, where(f) + ": " + what, f.rowNumber + 2, f.startColumn);
+    }
+
+    void declareFixedNames() {
+        for (const std::string& name : c_.skeletonNames)
+            declared_.emplace(upper(name), Origin{"a name of the skeleton", nullptr});
+        for (const std::string& name : generatedNames())
+            declared_.emplace(name, Origin{"a name of the generated code", nullptr});
+    }
+
+    // Where a name was declared first: a description, or the field whose name it is.
+    struct Origin {
+        std::string_view what;
+        const FormItem* field = nullptr;
+    };
+
+    // Registers a declared name; the description of an earlier declaration when it is taken.
+    std::optional<std::string> declare(std::string_view name, Origin origin) {
+        auto [it, added] = declared_.emplace(upper(name), origin);
+        if (added) return std::nullopt;
+        const Origin& first = it->second;
+        return first.field ? "at " + lowerWhere(*first.field) : std::string(first.what);
+    }
+
+    // A parameter value that becomes a name of the program.
+    bool checkParameterName(std::string_view label, std::string_view value, NamePlace place) {
+        const std::string shown = "\"" + std::string(value) + "\"";
+        if (value.empty()) {
+            warn(CompileProblem::NotAWord, std::string(label) + " is empty: not a COBOL word");
+            return false;
+        }
+        if (!isCobolWord(value)) {
+            warn(CompileProblem::NotAWord, std::string(label) + " " + shown + ": not a COBOL word");
+            return false;
+        }
+        if (isReservedWord(value, place)) {
+            const bool cName = !isCobolReserved(value, place);
+            warn(CompileProblem::ReservedWord,
+                 std::string(label) + " " + shown +
+                     (cName ? ": a name the C code of the program declares"
+                            : ": a reserved word of COBOL"));
+            return false;
+        }
+        return true;
+    }
+
+    // label: "File name", "Record name" or "Key name"; description: the same in a sentence.
+    void declareParameterName(std::string_view label, std::string_view description,
+                              std::string_view value) {
+        if (auto earlier = declare(value, Origin{description}))
+            warn(CompileProblem::DeclaredTwice,
+                 std::string(label) + " \"" + std::string(value) + "\": also " + *earlier);
+    }
+
+    void checkParameters(bool copylib) {
+        const GenerationParameters& p = c_.params;
+        // The FD takes the file name up to its first space, SELECT takes all eight places.
+        const std::string_view file = rightTrimmed(p.dataFileName.view());
+        if (checkParameterName("File name", file, NamePlace::File))
+            declareParameterName("File name", "the file name", file);
+        checkParameterName("Program name", trimmed(p.programBaseName.view()), NamePlace::Program);
+
+        if (inputCount_ == 0) {
+            warn(CompileProblem::NoInputField,
+                 "No input field: the program's record needs at least one");
+        } else {
+            const char k = p.keyFieldCount.data[0];
+            if (k < '1' || k > '9' || k - '0' > inputCount_)
+                warn(CompileProblem::KeyFieldCount,
+                     "Key field count \"" + std::string(1, k) + "\": " +
+                         (inputCount_ == 1
+                              ? std::string("the key can only be the one input field")
+                              : "the key takes 1 to " + std::to_string(std::min(inputCount_, 9)) +
+                                    " of the input fields"));
+        }
+
+        const std::string_view record = trimmed(p.recordName.view());
+        const std::string_view key = trimmed(p.keyName.view());
+        if (copylib) {
+            // The copylib module declares them; they only have to be usable names.
+            if (checkParameterName("Record name", record, NamePlace::Data))
+                declareParameterName("Record name", "the record name", record);
+            if (checkParameterName("Key name", key, NamePlace::Data))
+                declareParameterName("Key name", "the key name", key);
+            return;
+        }
+        if (p.fdInCopylib.view() != "N")
+            warn(CompileProblem::NoFileDescription, "FD in copylib \"" +
+                                                        std::string(p.fdInCopylib.view()) +
+                                                        "\" but no copylib: the file has no FD");
+        if (inputCount_ == 0) return;
+        // The record layout declares the record and its key group from the first input
+        // field's preface; the skeleton's statements name them from the parameters.
+        const std::string recordItem = recordPreface_ + "REC";
+        const std::string keyItem = recordPreface_ + "KEY";
+        if (checkParameterName("Record name", recordItem, NamePlace::Data)) {
+            declareParameterName("Record name", "the record name", recordItem);
+            if (upper(record) != upper(recordItem))
+                warn(CompileProblem::RecordNameUndeclared,
+                     "Record name \"" + std::string(record) + "\": the record is " + recordItem);
+        }
+        if (p.keyGroupFlag.view() != "K") {
+            warn(CompileProblem::RecordNameUndeclared, "Key group flag \"" +
+                                                           std::string(p.keyGroupFlag.view()) +
+                                                           "\": the record gets no key group");
+        } else if (checkParameterName("Key name", keyItem, NamePlace::Data)) {
+            declareParameterName("Key name", "the key name", keyItem);
+            if (upper(key) != upper(keyItem))
+                warn(CompileProblem::RecordNameUndeclared,
+                     "Key name \"" + std::string(key) + "\": the key group is " + keyItem);
+        }
+    }
+
+    // Checks one generated name of a field; false when it has a problem (then warned).
+    bool checkFieldName(const SettledField& f, const std::string& name, bool declares) {
+        if (!isCobolWord(name)) {
+            warnAt(f.item, CompileProblem::NotAWord, name + " is not a COBOL word");
+            return false;
+        }
+        if (isReservedWord(name, NamePlace::Data)) {
+            warnAt(f.item, CompileProblem::ReservedWord, name + " is a reserved word");
+            return false;
+        }
+        if (!declares) return true;
+        if (auto earlier = declare(name, Origin{{}, &f.item})) {
+            warnAt(f.item, CompileProblem::DeclaredTwice, name + " is also " + *earlier);
+            return false;
+        }
+        return true;
+    }
+
+    void checkNames(const SettledField& f, bool copylib) {
+        const std::string_view stored = f.source.fieldName.view();
+        const std::string field(trimmed(stored));
+        const std::string preface(trimmed(f.source.preface.view()));
+        const bool recordItem = f.source.screenInput && !copylib;
+        if (field.empty()) {
+            warnAt(f.item, CompileProblem::NotAWord,
+                   "the field name is empty or starts with a space");
+            return;
+        }
+        if (recordItem && rightTrimmed(stored).size() != field.size()) {
+            // The record layout writes the name at its full width.
+            warnAt(f.item, CompileProblem::NotAWord,
+                   "field name \"" + std::string(rightTrimmed(stored)) + "\" holds a space");
+            return;
+        }
+        if (!checkFieldName(f, "PR-" + field, true)) return;
+        if (!f.source.screenInput) return;
+        const std::string counter = twoDigits(static_cast<unsigned>(inputOrdinal_));
+        if (!checkFieldName(f, "P-70" + counter + "-ENTER-" + field, true)) return;
+        if (recordItem) {
+            checkFieldName(f, preface + field, true);
+        } else {
+            // Refers to an item of the copylib module's record.
+            checkFieldName(f, preface + std::string(trimmed(f.source.dataName.view())), false);
+        }
+    }
+
+    void checkField(const SettledField& f, bool copylib) {
+        if (f.source.screenInput) ++inputOrdinal_;
+        if (f.source.screenInput && inputOrdinal_ == maxInputFields + 1)
+            warnAt(f.item, CompileProblem::TooManyInputFields,
+                   "the 100th input field: the program takes 99 at most");
+        if (f.item.kind == ItemKind::Numeric) {
+            const std::string shown = quotedForMessage(f.item.text);
+            if (auto p = pictureProblem(writtenPicture(f.item))) {
+                warnAt(f.item, *p, shown + ": " + problemText(*p));
+            } else if (f.source.screenInput && !copylib) {
+                if (auto r = recordItemProblem(f.item))
+                    warnAt(f.item, *r, shown + ": " + problemText(*r));
+            }
+        }
+        checkNames(f, copylib);
+    }
+
+    const CompileCheck& c_;
+    std::vector<ScannedRow> scanned_;
+    std::vector<SettledField> fields_;
+    int inputCount_ = 0;
+    int inputOrdinal_ = 0;
+    std::string recordPreface_;
+    std::unordered_map<std::string, Origin> declared_;
+    std::vector<CompileWarning> warnings_;
+};
+
+} // namespace
+
+bool isCobolWord(std::string_view word) {
+    if (word.empty() || word.size() > static_cast<std::size_t>(maxWordLength)) return false;
+    if (word.front() == '-' || word.back() == '-') return false;
+    bool letter = false;
+    for (char c : word) {
+        if (isLetter(c))
+            letter = true;
+        else if (!isDigit(c) && c != '-')
+            return false;
+    }
+    return letter;
+}
+
+bool isReservedWord(std::string_view word, NamePlace place) {
+    return isCobolReserved(word, place) || (place == NamePlace::Program && isCName(word));
+}
+
+std::optional<CompileProblem> pictureProblem(std::string_view picture) {
+    const auto minus = std::count(picture.begin(), picture.end(), '-');
+    if (minus > 1 || (minus == 1 && picture.back() != '-')) return CompileProblem::PictureSign;
+    const auto point = picture.find('.');
+    if (point != std::string_view::npos && picture.find('.', point + 1) != std::string_view::npos)
+        return CompileProblem::PicturePoints;
+    bool nine = false;
+    int digits = 0;
+    for (char c : picture) {
+        if (c == '9') nine = true;
+        if (c == 'Z' && nine) return CompileProblem::PictureZAfterNine;
+        if (c == '9' || c == 'Z') ++digits;
+    }
+    if (point != std::string_view::npos && nine &&
+        picture.find('Z', point) != std::string_view::npos)
+        return CompileProblem::PictureZAfterPoint;
+    if (digits > maxDigits) return CompileProblem::PictureDigits;
+    return std::nullopt;
+}
+
+std::optional<CompileProblem> recordItemProblem(const FormItem& field) {
+    if (field.kind != ItemKind::Numeric) return std::nullopt;
+    // The counts as FORMOUT8 writes them: two digits each.
+    const int integer = std::abs(field.integerLength - field.commaCount) % 100;
+    if (integer == 0) return CompileProblem::RecordNoInteger;
+    if (field.decimalPlaces > 0) {
+        const int decimals = field.decimalPlaces % 100;
+        if (decimals == 0 || integer + decimals > maxDigits) return CompileProblem::RecordDigits;
+    } else if (integer > maxDigits) {
+        return CompileProblem::RecordDigits;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLines) {
+    std::vector<std::string> names;
+    for (const std::string& record : skeletonLines) {
+        std::string_view line = record;
+        if (!line.empty() && line.front() == '*') continue; // a comment in fixed format
+        if (line.substr(0, 7) == "INSERT ") continue;
+        // Literals and inline comments out, every other character that ends a word a space.
+        std::string text;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '*' && i + 1 < line.size() && line[i + 1] == '>') break;
+            if (c == '"' || c == '\'') {
+                const auto close = line.find(c, i + 1);
+                if (close == std::string_view::npos) break;
+                i = close;
+                text += ' ';
+                continue;
+            }
+            text += c;
+        }
+        bool picture = false; // the word after PIC or PICTURE is a picture string
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const auto start = text.find_first_not_of(' ', pos);
+            if (start == std::string::npos) break;
+            const auto end = std::min(text.find(' ', start), text.size());
+            const std::string token = upper(std::string_view(text).substr(start, end - start));
+            pos = end;
+            if (picture && token != "IS") {
+                picture = false;
+                continue;
+            }
+            picture = token == "PIC" || token == "PICTURE";
+            std::string word;
+            for (std::size_t i = 0; i <= token.size(); ++i) {
+                const char c = i < token.size() ? token[i] : ' ';
+                if (isLetter(c) || isDigit(c) || c == '-' || c == '_') {
+                    word += c;
+                    continue;
+                }
+                const std::string_view w = rightTrimmed(word);
+                if (isCobolWord(w) && !isReservedWord(w, NamePlace::File) &&
+                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program))
+                    names.emplace_back(w);
+                word.clear();
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::vector<CompileWarning> checkCompile(const CompileCheck& check) {
+    return Checker(check).run();
+}
+
+} // namespace korvante

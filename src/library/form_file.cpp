@@ -1,0 +1,589 @@
+#include "library/form_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "core/cp437.h"
+
+namespace korvante {
+
+namespace {
+
+constexpr std::string_view header = "korvante form 1";
+constexpr std::string_view headerStart = "korvante form ";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// Byte 0 shows as a blank on the screen, as a space does; in the file it has a glyph of its
+// own so that the two stay apart.
+constexpr char32_t nulGlyph = U'\u2400';
+constexpr std::size_t screenColumns = 80;
+
+// ---- Bytes and their glyphs --------------------------------------------------------------
+
+void appendUtf8(std::string& out, char32_t c) {
+    auto put = [&out](unsigned v) { out += static_cast<char>(v); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+}
+
+// The bytes as the screen shows them, in UTF-8.
+std::string glyphs(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes) appendUtf8(out, b == 0 ? nulGlyph : cp437ToUnicode(b));
+    return out;
+}
+
+std::optional<unsigned char> byteOf(char32_t glyph) {
+    if (glyph == nulGlyph) return 0;
+    return unicodeToCp437(glyph);
+}
+
+std::string_view withoutTrailingSpaces(std::string_view s) {
+    const auto last = s.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
+}
+
+std::u32string_view withoutTrailingSpaces(std::u32string_view s) {
+    while (!s.empty() && s.back() == U' ') s.remove_suffix(1);
+    return s;
+}
+
+// The code points of a line, or the index of the first byte sequence that is not UTF-8 (as a
+// code point index, so that it is a column). Overlong forms and surrogates are not UTF-8.
+std::optional<std::size_t> decodeUtf8(std::string_view bytes, std::u32string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (b0 < 0x80) {
+            length = 1;
+            c = b0;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+            c = b0 & 0x1F;
+            least = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            c = b0 & 0x0F;
+            least = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            c = b0 & 0x07;
+            least = 0x10000;
+        } else {
+            return out.size();
+        }
+        if (bytes.size() - i < length) return out.size();
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if ((b & 0xC0) != 0x80) return out.size();
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return out.size();
+        out += c;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::string codePointName(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// ---- The keys ----------------------------------------------------------------------------
+
+// How a value is checked beyond its width.
+enum class Kind {
+    Text,  // any characters up to the width
+    Digit, // one digit, or empty
+    YesNo, // Y or N
+};
+
+struct Records {
+    FileParamRecord file;
+    ProgramParamRecord program;
+    CopylibParamRecord copylib;
+};
+
+enum Group : std::size_t {
+    dataFile,
+    program,
+    copylib,
+    groupCount
+};
+
+constexpr std::string_view groupNames[groupCount] = {"the data file record", "the program record",
+                                                     "the copylib record"};
+
+struct ParamKey {
+    std::string_view key;
+    Group group;
+    Kind kind;
+    std::span<char> (*value)(Records&);
+};
+
+// In the order of the records' positions, which is the order they are written in.
+constexpr ParamKey paramKeys[] = {
+    {"data-file.name", dataFile, Kind::Text,
+     [](Records& r) { return std::span<char>(r.file.dataFileName.data); }},
+    {"data-file.key-group", dataFile, Kind::Text,
+     [](Records& r) { return std::span<char>(r.file.keyGroupFlag.data); }},
+    {"data-file.key-fields", dataFile, Kind::Digit,
+     [](Records& r) { return std::span<char>(r.file.keyFieldCount.data); }},
+    {"data-file.record", dataFile, Kind::Text,
+     [](Records& r) { return std::span<char>(r.file.recordName.data); }},
+    {"program.source", program, Kind::Text,
+     [](Records& r) { return std::span<char>(r.program.sourceProgramName.data); }},
+    {"program.preface", program, Kind::Text,
+     [](Records& r) { return std::span<char>(r.program.preface.data); }},
+    {"copylib.module", copylib, Kind::Text,
+     [](Records& r) { return std::span<char>(r.copylib.copylibName.data); }},
+    {"copylib.key-name", copylib, Kind::Text,
+     [](Records& r) { return std::span<char>(r.copylib.keyName.data); }},
+    {"copylib.fd-included", copylib, Kind::YesNo,
+     [](Records& r) { return std::span<char>(r.copylib.fdInCopylib.data); }},
+};
+
+struct FieldPart {
+    std::string_view name;
+    Kind kind;
+    std::span<char> (*value)(FieldSourceRecord&);
+};
+
+constexpr FieldPart fieldParts[] = {
+    {"preface", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.preface.data); }},
+    {"name", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.fieldName.data); }},
+    {"input", Kind::YesNo,
+     [](FieldSourceRecord& r) { return std::span<char>(r.screenInput.data); }},
+};
+constexpr std::size_t fieldPartCount = std::size(fieldParts);
+
+constexpr std::string_view fieldPrefix = "field.";
+
+std::string fieldKeyText(FieldOrdinals o, std::string_view part) {
+    return std::string(fieldPrefix) + twoDigits(static_cast<unsigned>(o.line)) + "." +
+           twoDigits(static_cast<unsigned>(o.field)) + "." + std::string(part);
+}
+
+std::string_view view(std::span<char> value) {
+    return {value.data(), value.size()};
+}
+
+// What is wrong with a value of that kind (its trailing spaces dropped), or nothing.
+std::optional<std::string> kindProblem(Kind kind, std::string_view key, std::string_view value) {
+    switch (kind) {
+    case Kind::Text:
+        return std::nullopt;
+    case Kind::Digit:
+        if (value.empty() || (value.size() == 1 && value[0] >= '0' && value[0] <= '9'))
+            return std::nullopt;
+        return quoted(key) + " must be one digit or empty, not " + quoted(glyphs(value));
+    case Kind::YesNo:
+        if (value == "Y" || value == "N") return std::nullopt;
+        return quoted(key) + " must be Y or N, not " + quoted(glyphs(value));
+    }
+    return std::nullopt;
+}
+
+bool ordinalInRange(int n) {
+    return n >= 1 && n <= 99;
+}
+
+// ---- Writing -----------------------------------------------------------------------------
+
+void writeValue(std::string& out, std::string_view key, std::string_view bytes) {
+    out += key;
+    out += ':';
+    const std::string_view value = withoutTrailingSpaces(bytes);
+    if (!value.empty()) {
+        out += ' ';
+        out += glyphs(value);
+    }
+    out += '\n';
+}
+
+// ---- Reading -----------------------------------------------------------------------------
+
+struct Fault {
+    int line = 0;
+    std::string what;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view fileName) : fileName_(fileName) {}
+
+    FormFileReading read(std::string_view text) {
+        if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+        int number = 0;
+        while (!text.empty() || number == 0) {
+            const auto end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            ++number;
+            if (auto fault = readLine(number, line)) return failed(*fault);
+        }
+        lastLine_ = number;
+        if (auto fault = finish()) return failed(*fault);
+        return {std::move(out_), {}};
+    }
+
+private:
+    enum class Rows {
+        NotYet,
+        Open,
+        Ended
+    };
+
+    struct PendingField {
+        FieldSourceRecord record;
+        int firstLine = 0;
+        std::array<bool, fieldPartCount> given{};
+    };
+
+    struct WideRow {
+        int line = 0;
+        int formLine = 0;
+        std::size_t width = 0;
+    };
+
+    FormFileReading failed(const Fault& f) const {
+        return {std::nullopt,
+                std::string(fileName_) + ":" + std::to_string(f.line) + ": " + f.what};
+    }
+
+    static std::string tooWideForScreen(int formLine, std::size_t width) {
+        return "form line " + std::to_string(formLine) + " is " + std::to_string(width) +
+               " columns wide; screen mode holds 80 (\"mode: report\" holds 132)";
+    }
+
+    static std::string atColumn(std::size_t index, std::string_view what) {
+        return "column " + std::to_string(index + 1) + ": " + std::string(what);
+    }
+
+    std::optional<Fault> readLine(int number, std::string_view bytes) {
+        // Before the characters, so that a text that is no form file is told so.
+        if (number == 1) return readHeader(withoutTrailingSpaces(bytes));
+        std::u32string chars;
+        if (auto bad = decodeUtf8(bytes, chars))
+            return Fault{number, atColumn(*bad, "not valid UTF-8")};
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            const char32_t c = chars[i];
+            if (c == U'\t')
+                return Fault{number, atColumn(i, "a tab (a form file holds spaces, not tabs)")};
+            if (c < 0x20 || c == 0x7F)
+                return Fault{number, atColumn(i, "the control character " + codePointName(c) +
+                                                     " (a byte is written as its code page "
+                                                     "437 glyph)")};
+        }
+
+        const std::u32string_view line = withoutTrailingSpaces(std::u32string_view(chars));
+        if (line.empty() || line.front() == U'#') {
+            if (rows_ == Rows::Open) rows_ = Rows::Ended;
+            return std::nullopt;
+        }
+        if (line.front() == U'|') return readRow(number, line);
+        if (rows_ == Rows::Open) rows_ = Rows::Ended;
+        return readKeyLine(number, bytes, line);
+    }
+
+    static std::optional<Fault> readHeader(std::string_view line) {
+        if (line == header) return std::nullopt;
+        const std::string_view version =
+            line.starts_with(headerStart) ? line.substr(headerStart.size()) : std::string_view{};
+        const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
+        if (!version.empty() && std::all_of(version.begin(), version.end(), plain))
+            return Fault{1,
+                         "form file version " + quoted(version) + "; this program reads version 1"};
+        return Fault{1, "not a form file: its first line is " + quoted(header)};
+    }
+
+    // The code points from index `from` on as bytes, or the fault of the first one without a
+    // code.
+    static std::optional<Fault> toBytes(int number, std::u32string_view line, std::size_t from,
+                                        std::string& bytes) {
+        bytes.clear();
+        for (std::size_t i = from; i < line.size(); ++i) {
+            const auto b = byteOf(line[i]);
+            if (!b) {
+                std::string glyph;
+                appendUtf8(glyph, line[i]);
+                return Fault{number, atColumn(i, quoted(glyph) + " (" + codePointName(line[i]) +
+                                                     ") has no code page 437 code")};
+            }
+            bytes += static_cast<char>(*b);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Fault> readRow(int number, std::u32string_view line) {
+        if (rows_ == Rows::Ended)
+            return Fault{number, "a row apart from the rows above (the rows are one block of "
+                                 "lines starting with \"|\")"};
+        rows_ = Rows::Open;
+        if (rowCount_ == static_cast<int>(out_.form.lines.size()))
+            return Fault{number, "a 24th row (a form has 23)"};
+        std::string bytes;
+        if (auto fault = toBytes(number, line, 1, bytes)) return fault;
+        const int formLine = ++rowCount_;
+        if (bytes.size() > FormRow::size())
+            return Fault{number, "form line " + std::to_string(formLine) + " is " +
+                                     std::to_string(bytes.size()) +
+                                     " columns wide; a form line holds 132"};
+        if (bytes.size() > screenColumns) {
+            // Judged at once when the mode came first, as it does in a written file.
+            if (!seen_.contains("mode"))
+                wide_.push_back({number, formLine, bytes.size()});
+            else if (out_.mode == ScreenMode::Screen)
+                return Fault{number, tooWideForScreen(formLine, bytes.size())};
+        }
+        out_.form.line(formLine).assign(bytes);
+        return std::nullopt;
+    }
+
+    std::optional<Fault> readKeyLine(int number, std::string_view bytes, std::u32string_view line) {
+        const auto colon = line.find(U':');
+        if (colon == std::u32string_view::npos)
+            return Fault{number, "expected \"key: value\", a row starting with \"|\", a comment "
+                                 "starting with \"#\" or a blank line"};
+        const std::string_view key = bytes.substr(0, bytes.find(':'));
+        std::size_t from = colon + 1;
+        if (from < line.size() && line[from] == U' ') ++from;
+
+        // Which key, before anything is said about its value.
+        const ParamKey* param = nullptr;
+        for (const auto& p : paramKeys)
+            if (p.key == key) param = &p;
+        std::optional<FieldOrdinals> ordinals;
+        const FieldPart* part = nullptr;
+        if (key.starts_with(fieldPrefix)) {
+            if (auto fault = parseFieldKey(number, key, ordinals, part)) return fault;
+        } else if (key != "form" && key != "mode" && param == nullptr) {
+            return Fault{number, "unknown key " + quoted(key)};
+        }
+        const auto [first, isNew] = seen_.try_emplace(std::string(key), number);
+        if (!isNew)
+            return Fault{number, quoted(key) + " is given twice (first on line " +
+                                     std::to_string(first->second) + ")"};
+
+        std::string value;
+        if (auto fault = toBytes(number, line, from, value)) return fault;
+
+        if (key == "mode") {
+            if (value == "screen")
+                out_.mode = ScreenMode::Screen;
+            else if (value == "report")
+                out_.mode = ScreenMode::Report;
+            else
+                return Fault{number,
+                             "\"mode\" must be screen or report, not " + quoted(glyphs(value))};
+            return std::nullopt;
+        }
+        if (key == "form") return store(number, key, Kind::Text, value, out_.form.name.data);
+        if (param != nullptr) {
+            if (groupLine_[param->group] == 0) groupLine_[param->group] = number;
+            return store(number, key, param->kind, value, param->value(records_));
+        }
+        PendingField& field = fields_[*ordinals];
+        if (field.firstLine == 0) field.firstLine = number;
+        field.given[static_cast<std::size_t>(part - fieldParts)] = true;
+        return store(number, key, part->kind, value, part->value(field.record));
+    }
+
+    static std::optional<Fault> store(int number, std::string_view key, Kind kind,
+                                      std::string_view value, std::span<char> to) {
+        if (auto problem = kindProblem(kind, key, value)) return Fault{number, *problem};
+        if (value.size() > to.size())
+            return Fault{number, quoted(key) + " is " + std::to_string(value.size()) +
+                                     " characters long; it holds " + std::to_string(to.size())};
+        for (std::size_t i = 0; i < to.size(); ++i) to[i] = i < value.size() ? value[i] : ' ';
+        return std::nullopt;
+    }
+
+    // field.LL.FF.PART with two-digit ordinals from 01 to 99.
+    static std::optional<Fault> parseFieldKey(int number, std::string_view key,
+                                              std::optional<FieldOrdinals>& ordinals,
+                                              const FieldPart*& part) {
+        auto digits = [](std::string_view s) {
+            return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9';
+        };
+        const std::string_view rest = key.substr(fieldPrefix.size());
+        const bool shaped = rest.size() > 6 && digits(rest.substr(0, 2)) && rest[2] == '.' &&
+                            digits(rest.substr(3, 2)) && rest[5] == '.';
+        if (shaped)
+            for (const auto& p : fieldParts)
+                if (p.name == rest.substr(6)) part = &p;
+        if (part == nullptr)
+            return Fault{number, "unknown key " + quoted(key) +
+                                     " (a field's keys are field.LL.FF.preface, .name and .input)"};
+        const FieldOrdinals o{(rest[0] - '0') * 10 + (rest[1] - '0'),
+                              (rest[3] - '0') * 10 + (rest[4] - '0')};
+        if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
+            return Fault{number, quoted(key) + ": the ordinals run from 01 to 99"};
+        ordinals = o;
+        return std::nullopt;
+    }
+
+    // The faults only the whole file shows; the one on the earliest line is reported.
+    std::optional<Fault> finish() {
+        std::vector<Fault> faults;
+        if (!seen_.contains("form"))
+            faults.push_back({lastLine_, "no \"form\" line (a form file names its form)"});
+        if (out_.mode == ScreenMode::Screen && !wide_.empty()) {
+            const WideRow& w = wide_.front();
+            faults.push_back({w.line, tooWideForScreen(w.formLine, w.width)});
+        }
+        for (const auto& p : paramKeys)
+            if (groupLine_[p.group] != 0 && !seen_.contains(p.key))
+                faults.push_back({groupLine_[p.group], quoted(p.key) + " is missing (" +
+                                                           std::string(groupNames[p.group]) +
+                                                           " is given whole or not at all)"});
+        for (const auto& [o, field] : fields_)
+            for (std::size_t i = 0; i < fieldPartCount; ++i)
+                if (!field.given[i])
+                    faults.push_back({field.firstLine, quoted(fieldKeyText(o, fieldParts[i].name)) +
+                                                           " is missing (a field is given whole: "
+                                                           "preface, name and input)"});
+        if (!faults.empty())
+            return *std::min_element(
+                faults.begin(), faults.end(),
+                [](const Fault& a, const Fault& b) { return a.line < b.line; });
+
+        if (groupLine_[dataFile] != 0) out_.fileParams = records_.file;
+        if (groupLine_[program] != 0) out_.programParams = records_.program;
+        if (groupLine_[copylib] != 0) out_.copylibParams = records_.copylib;
+        for (const auto& [o, field] : fields_) out_.fields.emplace(o, field.record);
+        return std::nullopt;
+    }
+
+    std::string_view fileName_;
+    FormFile out_;
+    Records records_;
+    std::array<int, groupCount> groupLine_{}; // the line of each record's first key, or 0
+    std::map<FieldOrdinals, PendingField> fields_;
+    std::map<std::string, int, std::less<>> seen_; // each key and its line
+    Rows rows_ = Rows::NotYet;
+    int rowCount_ = 0;
+    std::vector<WideRow> wide_; // rows wider than screen mode, judged once the mode is known
+    int lastLine_ = 1;
+};
+
+// The file's records, blank where none is stored, and which of them are.
+struct StoredRecords {
+    Records records;
+    std::array<bool, groupCount> present{};
+};
+
+StoredRecords storedRecords(const FormFile& file) {
+    StoredRecords s;
+    if (file.fileParams) s.records.file = *file.fileParams;
+    if (file.programParams) s.records.program = *file.programParams;
+    if (file.copylibParams) s.records.copylib = *file.copylibParams;
+    s.present = {file.fileParams.has_value(), file.programParams.has_value(),
+                 file.copylibParams.has_value()};
+    return s;
+}
+
+} // namespace
+
+std::string writeFormFile(const FormFile& file) {
+    std::string out;
+    out.reserve(4096);
+    out += header;
+    out += '\n';
+    writeValue(out, "form", file.form.name.view());
+    out += file.mode == ScreenMode::Screen ? "mode: screen\n" : "mode: report\n";
+    out += '\n';
+    for (const auto& row : file.form.lines) {
+        out += '|';
+        out += glyphs(withoutTrailingSpaces(row.view()));
+        out += '\n';
+    }
+
+    StoredRecords stored = storedRecords(file);
+    std::size_t lastGroup = groupCount;
+    for (const auto& p : paramKeys) {
+        if (!stored.present[p.group]) continue;
+        if (p.group != lastGroup) out += '\n';
+        lastGroup = p.group;
+        writeValue(out, p.key, view(p.value(stored.records)));
+    }
+
+    for (const auto& [o, field] : file.fields) {
+        out += '\n';
+        FieldSourceRecord record = field;
+        for (const auto& part : fieldParts)
+            writeValue(out, fieldKeyText(o, part.name), view(part.value(record)));
+    }
+    return out;
+}
+
+FormFileReading parseFormFile(std::string_view text, std::string_view fileName) {
+    return Reader(fileName).read(text);
+}
+
+std::optional<std::string> formFileProblem(const FormFile& file) {
+    if (file.mode == ScreenMode::Screen)
+        for (int n = 1; n <= static_cast<int>(file.form.lines.size()); ++n)
+            if (withoutTrailingSpaces(file.form.line(n).view()).size() > screenColumns)
+                return "form line " + std::to_string(n) +
+                       " has text beyond column 80, which screen mode does not hold";
+
+    StoredRecords stored = storedRecords(file);
+    for (const auto& p : paramKeys) {
+        if (!stored.present[p.group]) continue;
+        if (auto problem =
+                kindProblem(p.kind, p.key, withoutTrailingSpaces(view(p.value(stored.records)))))
+            return problem;
+    }
+    for (const auto& [o, field] : file.fields) {
+        if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
+            return "a field record with the ordinals " + std::to_string(o.line) + " and " +
+                   std::to_string(o.field) + " (a form file holds 1 to 99)";
+        FieldSourceRecord record = field;
+        for (const auto& part : fieldParts)
+            if (auto problem = kindProblem(part.kind, fieldKeyText(o, part.name),
+                                           withoutTrailingSpaces(view(part.value(record)))))
+                return problem;
+    }
+    return std::nullopt;
+}
+
+ScreenMode narrowestMode(const FormRecord& form) {
+    for (const auto& row : form.lines)
+        if (withoutTrailingSpaces(row.view()).size() > screenColumns) return ScreenMode::Report;
+    return ScreenMode::Screen;
+}
+
+bool looksLikeFormFile(std::string_view text) {
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    return text.starts_with(headerStart);
+}
+
+} // namespace korvante

@@ -1,0 +1,415 @@
+#include "library/form_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/example_form.h"
+#include "support/files.h"
+
+namespace korvante {
+namespace {
+
+using namespace std::string_literals;
+
+// The example form after the parameters dialog with Enter at every question and its three
+// fields named, as docs/form-file.md shows it.
+FormFile exampleForm() {
+    FormFile f;
+    f.form.name.assign("CUST");
+    for (int i = 0; i < 3; ++i) f.form.line(3 + i).assign(test_support::exampleRows[i]);
+    f.fileParams =
+        FileParamRecord{Fixed<8>("CUST"), Fixed<1>("K"), Fixed<1>("1"), Fixed<18>("CUST-REC")};
+    f.programParams = ProgramParamRecord{Fixed<17>("CUST"), Fixed<8>("CUST-"), Fixed<3>()};
+    f.copylibParams = CopylibParamRecord{Fixed<8>(), Fixed<19>("CUST-KEY"), Fixed<1>("N")};
+    const char* names[] = {"CUST-NO", "CUST-NAME", "SALES"};
+    for (int i = 0; i < 3; ++i)
+        f.fields[{i + 1, 1}] =
+            FieldSourceRecord{Fixed<9>("CUST-"), Fixed<18>(names[i]), Fixed<1>("Y")};
+    return f;
+}
+
+// The text between "```kform" and the next fence in docs/form-file.md.
+std::string documentedExample() {
+    const std::string doc =
+        test_support::readFile(std::string(KORVANTE_SOURCE_DIR) + "/docs/form-file.md");
+    const std::string fence = "```kform\n";
+    const auto start = doc.find(fence);
+    if (start == std::string::npos) return "";
+    const auto body = start + fence.size();
+    return doc.substr(body, doc.find("```", body) - body);
+}
+
+FormFile parsedOrFail(std::string_view text) {
+    FormFileReading r = parseFormFile(text, "t.kform");
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.ok() ? *r.file : FormFile{};
+}
+
+TEST(FormFile, DocumentedExampleIsWhatTheWriterWrites) {
+    const std::string text = writeFormFile(exampleForm());
+    EXPECT_EQ(documentedExample(), text);
+    EXPECT_EQ(parsedOrFail(text), exampleForm());
+}
+
+// ---- Exactness --------------------------------------------------------------------------
+
+TEST(FormFile, KeepsWhatLooksAlikeApart) {
+    FormFile f;
+    f.form.name.assign(std::string("\0AB", 3)); // a NUL is not a space
+    f.form.line(1).assign("  lead");            // leading spaces on a line editors never show
+    f.form.line(2).assign(std::string("x\0\0", 3) + "\xFF");
+    f.form.line(23).assign("pushed below line 22");
+    f.fileParams =
+        FileParamRecord{Fixed<8>(" LEADING"), Fixed<1>(" "), Fixed<1>(" "), Fixed<18>("A B  C")};
+    f.fields[{99, 99}] = FieldSourceRecord{Fixed<9>(), Fixed<18>("  X"), Fixed<1>("N")};
+    const std::string text = writeFormFile(f);
+    EXPECT_NE(text.find("form: \u2400AB\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n|  lead\n|x\u2400\u2400\u00A0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("data-file.name:  LEADING\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("data-file.key-group:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("field.99.99.name:   X\n"), std::string::npos) << text;
+    EXPECT_EQ(parsedOrFail(text), f);
+}
+
+TEST(FormFile, EveryByteHasOneGlyph) {
+    FormFile f;
+    f.mode = ScreenMode::Report;
+    for (int b = 0; b < 256; ++b) f.form.line(3 + b / 128).data[b % 128] = static_cast<char>(b);
+    const std::string text = writeFormFile(f);
+    EXPECT_EQ(parsedOrFail(text), f);
+    // The file holds no byte below 32 but its line ends.
+    for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+}
+
+TEST(FormFile, NothingStoredGivesNoRecordsBack) {
+    FormFile f;
+    f.form.name.assign("EMPTY");
+    const std::string text = writeFormFile(f);
+    std::string blankRows;
+    for (int i = 0; i < 23; ++i) blankRows += "|\n";
+    EXPECT_EQ(text, "korvante form 1\nform: EMPTY\nmode: screen\n\n" + blankRows);
+    const FormFile back = parsedOrFail(text);
+    EXPECT_FALSE(back.fileParams || back.programParams || back.copylibParams);
+    EXPECT_TRUE(back.fields.empty());
+    EXPECT_EQ(back, f);
+}
+
+// Seeded random forms: every byte in rows and values, any mix of stored records.
+class RandomForms {
+public:
+    explicit RandomForms(unsigned seed) : random_(seed) {}
+
+    FormFile next() {
+        FormFile f;
+        f.mode = chance(2) ? ScreenMode::Screen : ScreenMode::Report;
+        fill(f.form.name.data, 6);
+        const std::size_t width = f.mode == ScreenMode::Screen ? 80 : 132;
+        for (auto& row : f.form.lines)
+            if (chance(3)) fill(row.data, upTo(width));
+        if (chance(2)) {
+            FileParamRecord r;
+            fill(r.dataFileName.data, 8);
+            fill(r.keyGroupFlag.data, 1);
+            r.keyFieldCount.assign(chance(5) ? " "
+                                             : std::string(1, static_cast<char>('0' + upTo(9))));
+            fill(r.recordName.data, 18);
+            f.fileParams = r;
+        }
+        if (chance(2)) {
+            ProgramParamRecord r;
+            fill(r.sourceProgramName.data, 17);
+            fill(r.preface.data, 8);
+            f.programParams = r;
+        }
+        if (chance(2)) {
+            CopylibParamRecord r;
+            fill(r.copylibName.data, 8);
+            fill(r.keyName.data, 19);
+            r.fdInCopylib.assign(chance(2) ? "Y" : "N");
+            f.copylibParams = r;
+        }
+        for (std::size_t n = upTo(12); n > 0; --n) {
+            FieldSourceRecord r;
+            fill(r.preface.data, 9);
+            fill(r.fieldName.data, 18);
+            r.screenInput.assign(chance(2) ? "Y" : "N");
+            f.fields[{static_cast<int>(1 + upTo(98)), static_cast<int>(1 + upTo(98))}] = r;
+        }
+        return f;
+    }
+
+private:
+    bool chance(unsigned oneIn) {
+        return std::uniform_int_distribution<unsigned>(1, oneIn)(random_) == 1;
+    }
+    std::size_t upTo(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n)(random_);
+    }
+    // The first `used` characters of a value: spaces half of the time, else any byte.
+    void fill(char* data, std::size_t used) {
+        for (std::size_t i = 0; i < used; ++i)
+            data[i] = chance(2) ? ' ' : static_cast<char>(upTo(255));
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(FormFile, RandomFormsRoundTripExactly) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const FormFile f = RandomForms(seed).next();
+        ASSERT_EQ(formFileProblem(f), std::nullopt);
+        const std::string text = writeFormFile(f);
+        const FormFileReading back = parseFormFile(text, "r.kform");
+        ASSERT_TRUE(back.ok()) << back.error << "\n" << text;
+        EXPECT_EQ(*back.file, f) << text;
+        EXPECT_EQ(writeFormFile(*back.file), text);
+    }
+}
+
+// ---- What the reader lets a person write --------------------------------------------------
+
+TEST(FormFile, ReaderTakesWhatAnEditorMakes) {
+    const FormFile example = exampleForm();
+    const std::string canonical = writeFormFile(example);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::string crlf;
+    for (char c : canonical) crlf += c == '\n' ? "\r\n"s : std::string(1, c);
+    std::string trailingSpaces;
+    for (char c : canonical) trailingSpaces += c == '\n' ? "   \n"s : std::string(1, c);
+    const Case cases[] = {
+        {"CR LF line ends", crlf},
+        {"a byte order mark", "\xEF\xBB\xBF" + canonical},
+        {"no line end after the last line", canonical.substr(0, canonical.size() - 1)},
+        {"trailing spaces", trailingSpaces},
+        {"keys in another order, comments, no blank lines, no space after a colon, rows left "
+         "out at the end",
+         "korvante form 1\n"
+         "# the customer screen\n"
+         "field.03.01.input: Y\nfield.03.01.name:SALES\nfield.03.01.preface: CUST-\n"
+         "mode: screen\n"
+         "|\n|\n|" +
+             test_support::exampleRows[0] + "\n|" + test_support::exampleRows[1] + "\n|" +
+             test_support::exampleRows[2] +
+             "\n"
+             "copylib.fd-included: N\ncopylib.key-name: CUST-KEY\ncopylib.module:\n"
+             "program.preface: CUST-\nprogram.source: CUST\n"
+             "data-file.record: CUST-REC\ndata-file.key-fields: 1\n"
+             "data-file.key-group: K\ndata-file.name: CUST\n"
+             "field.01.01.preface: CUST-\nfield.01.01.name: CUST-NO\nfield.01.01.input: Y\n"
+             "field.02.01.name: CUST-NAME\nfield.02.01.input: Y\nfield.02.01.preface: CUST-\n"
+             "form: CUST\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FormFile back = parsedOrFail(c.text);
+        EXPECT_EQ(back, example);
+        EXPECT_EQ(writeFormFile(back), canonical);
+    }
+}
+
+// ---- The strict reader's faults ----------------------------------------------------------
+
+// A small sound file; each case changes it.
+const std::string sound = "korvante form 1\n"            // 1
+                          "form: CUST\n"                 // 2
+                          "mode: screen\n"               // 3
+                          "\n"                           // 4
+                          "|\n"                          // 5
+                          "| Name   XXXX\n"              // 6
+                          "\n"                           // 7
+                          "data-file.name: CUST\n"       // 8
+                          "data-file.key-group: K\n"     // 9
+                          "data-file.key-fields: 1\n"    // 10
+                          "data-file.record: CUST-REC\n" // 11
+                          "\n"                           // 12
+                          "field.01.01.preface: CUST-\n" // 13
+                          "field.01.01.name: C01-01\n"   // 14
+                          "field.01.01.input: Y\n";      // 15
+
+// The sound file with line n replaced by `by` (which may hold several lines, or none).
+std::string withLine(int n, const std::string& by) {
+    std::string out;
+    std::size_t pos = 0;
+    for (int line = 1; pos < sound.size(); ++line) {
+        const auto end = sound.find('\n', pos) + 1;
+        out += line == n ? by : sound.substr(pos, end - pos);
+        pos = end;
+    }
+    return out;
+}
+
+std::string rows(int count, const std::string& row = "|") {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += row + "\n";
+    return out;
+}
+
+TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
+    ASSERT_TRUE(parseFormFile(sound, "cust.kform").ok());
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        // The first line.
+        {"", "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        {" Customer No   999999\n",
+         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        {withLine(1, "korvante form 2\n"),
+         "cust.kform:1: form file version \"2\"; this program reads version 1"},
+        {"Name\tXXXX\xFF\n",
+         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        {"korvante form \xFF\n",
+         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        // Characters.
+        {withLine(6, "| Name \xC3\n"), "cust.kform:6: column 8: not valid UTF-8"},
+        {withLine(6, "| Name \xC0\xA0\n"), "cust.kform:6: column 8: not valid UTF-8"},
+        {withLine(6, "| Name \xED\xA0\x80\n"), "cust.kform:6: column 8: not valid UTF-8"},
+        {withLine(6, "| Name \xE2\x82\xAC 99\n"),
+         "cust.kform:6: column 8: \"\xE2\x82\xAC\" (U+20AC) has no code page 437 code"},
+        {withLine(6, "| Name\tXXXX\n"),
+         "cust.kform:6: column 7: a tab (a form file holds spaces, not tabs)"},
+        {withLine(6, "| Name \x1B XXXX\n"),
+         "cust.kform:6: column 8: the control character U+001B (a byte is written as its "
+         "code page 437 glyph)"},
+        {withLine(6, "| Name\rXXXX\n"),
+         "cust.kform:6: column 7: the control character U+000D (a byte is written as its "
+         "code page 437 glyph)"},
+        {withLine(2, "form: \xC2\x80X\n"),
+         "cust.kform:2: column 7: \"\xC2\x80\" (U+0080) has no code page 437 code"},
+        // Rows.
+        {withLine(6, "| " + std::string(80, 'X') + "\n"),
+         "cust.kform:6: form line 2 is 81 columns wide; screen mode holds 80 (\"mode: "
+         "report\" holds 132)"},
+        {"korvante form 1\nform: CUST\n|\n| " + std::string(80, 'X') + "\nmode: screen\n",
+         "cust.kform:4: form line 2 is 81 columns wide; screen mode holds 80 (\"mode: "
+         "report\" holds 132)"},
+        {withLine(6, "|" + std::string(133, 'X') + "\n"),
+         "cust.kform:6: form line 2 is 133 columns wide; a form line holds 132"},
+        {withLine(6, rows(23)), "cust.kform:28: a 24th row (a form has 23)"},
+        {withLine(7, "# a comment\n|\n"),
+         "cust.kform:8: a row apart from the rows above (the rows are one block of lines "
+         "starting with \"|\")"},
+        // Keys.
+        {withLine(4, "colour: red\n"), "cust.kform:4: unknown key \"colour\""},
+        {withLine(4, "Form: CUST\n"), "cust.kform:4: unknown key \"Form\""},
+        {withLine(4, " form: CUST\n"), "cust.kform:4: unknown key \" form\""},
+        {withLine(4, "form\n"),
+         "cust.kform:4: expected \"key: value\", a row starting with \"|\", a comment starting "
+         "with \"#\" or a blank line"},
+        {withLine(7, "form: CUST\n"), "cust.kform:7: \"form\" is given twice (first on line 2)"},
+        {withLine(12, "data-file.name: CUST\n"),
+         "cust.kform:12: \"data-file.name\" is given twice (first on line 8)"},
+        {withLine(14, "field.1.1.name: C01-01\n"),
+         "cust.kform:14: unknown key \"field.1.1.name\" (a field's keys are "
+         "field.LL.FF.preface, .name and .input)"},
+        {withLine(14, "field.01.01.colour: red\n"),
+         "cust.kform:14: unknown key \"field.01.01.colour\" (a field's keys are "
+         "field.LL.FF.preface, .name and .input)"},
+        {withLine(14, "field.00.01.name: C01-01\n"),
+         "cust.kform:14: \"field.00.01.name\": the ordinals run from 01 to 99"},
+        // Values.
+        {withLine(2, "form: CUSTOMER\n"),
+         "cust.kform:2: \"form\" is 8 characters long; it holds 6"},
+        {withLine(3, "mode: wide\n"),
+         "cust.kform:3: \"mode\" must be screen or report, not \"wide\""},
+        {withLine(3, "mode:\n"), "cust.kform:3: \"mode\" must be screen or report, not \"\""},
+        {withLine(9, "data-file.key-group: KK\n"),
+         "cust.kform:9: \"data-file.key-group\" is 2 characters long; it holds 1"},
+        {withLine(10, "data-file.key-fields: x\n"),
+         "cust.kform:10: \"data-file.key-fields\" must be one digit or empty, not \"x\""},
+        {withLine(11, "data-file.record: " + std::string(19, 'R') + "\n"),
+         "cust.kform:11: \"data-file.record\" is 19 characters long; it holds 18"},
+        {withLine(15, "field.01.01.input: yes\n"),
+         "cust.kform:15: \"field.01.01.input\" must be Y or N, not \"yes\""},
+        {withLine(4, "copylib.fd-included: y\n"),
+         "cust.kform:4: \"copylib.fd-included\" must be Y or N, not \"y\""},
+        {withLine(13, "field.01.01.preface: TEN-CHARS-\n"),
+         "cust.kform:13: \"field.01.01.preface\" is 10 characters long; it holds 9"},
+        // What only the whole file shows.
+        {withLine(2, ""), "cust.kform:14: no \"form\" line (a form file names its form)"},
+        {withLine(10, ""),
+         "cust.kform:8: \"data-file.key-fields\" is missing (the data file record is given "
+         "whole or not at all)"},
+        {withLine(4, "program.source: CUST\n"),
+         "cust.kform:4: \"program.preface\" is missing (the program record is given whole or "
+         "not at all)"},
+        {withLine(13, ""),
+         "cust.kform:13: \"field.01.01.preface\" is missing (a field is given whole: preface, "
+         "name and input)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FormFileReading r = parseFormFile(c.text, "cust.kform");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+// ---- What a form file cannot hold ----------------------------------------------------------
+
+TEST(FormFile, ProblemsAFormFileCannotHold) {
+    struct Case {
+        const char* what;
+        void (*change)(FormFile&);
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"the example", [](FormFile&) {}, std::nullopt},
+        {"text at column 81 in screen mode", [](FormFile& f) { f.form.line(23).data[80] = 'X'; },
+         "form line 23 has text beyond column 80, which screen mode does not hold"},
+        {"text at column 132 in report mode",
+         [](FormFile& f) {
+             f.mode = ScreenMode::Report;
+             f.form.line(1).data[131] = 'X';
+         },
+         std::nullopt},
+        {"a key field count that is no digit",
+         [](FormFile& f) { f.fileParams->keyFieldCount.assign("A"); },
+         "\"data-file.key-fields\" must be one digit or empty, not \"A\""},
+        {"an FD flag neither Y nor N",
+         [](FormFile& f) { f.copylibParams->fdInCopylib.assign(" "); },
+         "\"copylib.fd-included\" must be Y or N, not \"\""},
+        {"a screen-input flag neither Y nor N",
+         [](FormFile& f) {
+             f.fields[{2, 1}].screenInput.assign("y");
+         },
+         "\"field.02.01.input\" must be Y or N, not \"y\""},
+        {"a field ordinal 0",
+         [](FormFile& f) {
+             f.fields[{1, 0}] = FieldSourceRecord{Fixed<9>(), Fixed<18>(), Fixed<1>("Y")};
+         },
+         "a field record with the ordinals 1 and 0 (a form file holds 1 to 99)"},
+        {"a program filler (not kept)", [](FormFile& f) { f.programParams->filler.assign("ABC"); },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormFile f = exampleForm();
+        c.change(f);
+        EXPECT_EQ(formFileProblem(f), c.problem);
+    }
+}
+
+TEST(FormFile, NarrowestModeAndFormFileTest) {
+    FormRecord form;
+    form.line(22).assign(std::string(80, 'X'));
+    EXPECT_EQ(narrowestMode(form), ScreenMode::Screen);
+    form.line(2).data[80] = '\0';
+    EXPECT_EQ(narrowestMode(form), ScreenMode::Report);
+
+    EXPECT_TRUE(looksLikeFormFile("korvante form 1\nform: A\n"));
+    EXPECT_TRUE(looksLikeFormFile("\xEF\xBB\xBFkorvante form 7\r\n"));
+    EXPECT_FALSE(looksLikeFormFile(" Customer No   999999\n"));
+    EXPECT_FALSE(looksLikeFormFile(""));
+}
+
+} // namespace
+} // namespace korvante

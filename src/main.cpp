@@ -1,5 +1,6 @@
 // Arguments, terminal set-up and restore, and the run of the application. The terminal is
-// given back in its normal state on every way out before anything is printed.
+// given back in its normal state on every way out before anything is printed. With a
+// subcommand the command line for scripts runs instead, and curses is never started.
 
 #include <signal.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/application.h"
+#include "cli/command_line.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -19,12 +22,14 @@ namespace {
 
 constexpr std::string_view helpText =
     "Usage: korvante\n"
+    "       korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n"
     "COBOL Screen designer & Code generator, version 1.00.\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
     "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
     "the marks off.\n"
+    "%SUBCOMMANDS%"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
@@ -90,15 +95,18 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
-            print(stdout, helpText);
+            std::string help(helpText);
+            const std::string_view mark = "%SUBCOMMANDS%";
+            help.replace(help.find(mark), mark.size(), korvante::cli::subcommandsHelp());
+            print(stdout, help);
             return 0;
         }
         if (argc == 2 && arg == "--version") {
             print(stdout, versionText);
             return 0;
         }
-        print(stderr, "usage: korvante [--help | --version]\n");
-        return 2;
+        return korvante::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                             stdout, stderr, isatty(STDERR_FILENO) != 0);
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         print(stderr, "korvante: standard input and output must be a terminal\n");

@@ -48,8 +48,9 @@ Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationPara
 
 } // namespace
 
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, const GenerationParameters& params,
-                              FieldSourceProvider& source, ModuleSink& sink) {
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
+                              const GenerationParameters& params, FieldSourceProvider& source,
+                              ModuleSink& sink) {
     Writers w(sink);
     const bool screen = mode == ScreenMode::Screen;
     if (screen) {

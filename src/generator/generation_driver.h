@@ -27,8 +27,9 @@ enum class [[nodiscard]] GenerationEnd{
 // read, as the field source leaves it for each field (the source may change the preface in
 // force during the run).
 // Nothing more is written once the field source asks for a restart or stops.
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, const GenerationParameters& params,
-                              FieldSourceProvider& source, ModuleSink& sink);
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
+                              const GenerationParameters& params, FieldSourceProvider& source,
+                              ModuleSink& sink);
 
 // The module files in a directory, created anew. Failures to create or write a file are
 // collected, one line each naming the file and the reason.

@@ -1,7 +1,7 @@
 #include "library/form_operations.h"
 
-#include "core/line_reader.h"
 #include "core/cp437.h"
+#include "core/line_reader.h"
 
 namespace korvante {
 
@@ -11,17 +11,25 @@ constexpr int firstFormLine = 3;
 constexpr int lastFormLine = 23;
 } // namespace
 
-FileStatus forEachFormName(FormStore& forms, const std::function<void(const FormName&)>& each) {
+FileStatus forEachForm(FormStore& forms, const std::function<bool(const FormRecord&)>& each) {
     FormName lowest;
     lowest.fill('\0');
     // "23": the library is empty.
     FileStatus status = forms.startAfter(lowest);
     if (status.isInvalidKey()) return FileStatus::endOfFile();
-    // Any status but "00" ends the names: an end of file, but also a failing read, which
+    // Any status but "00" ends the forms: an end of file, but also a failing read, which
     // would otherwise deliver the same record for ever.
     FormRecord record;
-    while (status.isOk() && (status = forms.readNext(record)).isOk()) each(record.name);
+    while (status.isOk() && (status = forms.readNext(record)).isOk())
+        if (!each(record)) return FileStatus::ok();
     return status;
+}
+
+FileStatus forEachFormName(FormStore& forms, const std::function<void(const FormName&)>& each) {
+    return forEachForm(forms, [&](const FormRecord& form) {
+        each(form.name);
+        return true;
+    });
 }
 
 FileStatus copyForm(FormStore& forms, const FormRecord& source, const FormName& newName) {

@@ -1,0 +1,38 @@
+#pragma once
+// Whole text files for the subcommands: read (regular files only, so that nothing waits on a
+// pipe or device) and written so that the file of that name is replaced only when the new
+// one is complete and on disk.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvante::cli {
+
+struct [[nodiscard]] FileText {
+    std::string text;
+    std::string error; // "PATH: reason" when it could not be read
+    bool ok() const { return error.empty(); }
+};
+
+// At most limit bytes; a longer file is an error.
+FileText readTextFile(const std::string& path, std::size_t limit);
+
+// The first bytes of the file (up to count), or the error.
+FileText readFileStart(const std::string& path, std::size_t count);
+
+// Writes text to a new file beside path, syncs it and renames it over path. "" when done;
+// otherwise "PATH: reason", and any file of that name is as it was.
+std::string replaceFile(const std::string& path, std::string_view text);
+
+// The directory, made (one level, mode 0777 less the umask) when it does not exist. "" when
+// it is there; otherwise "PATH: reason".
+std::string ensureDirectory(const std::string& path);
+
+// "" when the directory exists and files can be made in it; otherwise "PATH: reason".
+std::string writableDirectory(const std::string& path);
+
+// directory/name, without "./" in front for the current directory.
+std::string pathIn(const std::string& directory, std::string_view name);
+
+} // namespace korvante::cli

@@ -3,12 +3,13 @@
 // FORMIN.DAT and FIELDIN.DAT are two SQLite files, and SQLite commits them separately. Every
 // change of the call is made inside one transaction per file and written to each file's log
 // before either is committed; then FIELDIN.DAT is committed, and FORMIN.DAT last. A failure
-// before the first commit leaves both files as they were. A failure of the last commit (little
-// is left to write by then) is undone in FIELDIN.DAT by putting back the records it had. Only a
-// crash between the two commits, or a second failure while putting the records back, leaves
-// FIELDIN.DAT with the records of forms that FORMIN.DAT does not hold (or does not hold as
-// imported): the message says so, and importing the same files again (with --replace) mends
-// it. Records of a form that is not in FORMIN.DAT are never read.
+// before the first commit leaves both files as they were. A failed commit (little is left to
+// write by then) is undone in FIELDIN.DAT by putting back the records it had, in a transaction
+// of its own. Only a crash between the two commits, or a second failure while putting the
+// records back, leaves FIELDIN.DAT with the records of forms that FORMIN.DAT does not hold (or
+// does not hold as imported): the message says so, and importing the same files again (with
+// --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
+// form's records are replaced whole by the next import of its form file.
 
 #include <map>
 #include <string>
@@ -125,8 +126,14 @@ public:
             if (FileStatus s = fields_.flush(); !s.isOk()) return abandon(fields_.failureText(s));
         }
         if (FileStatus s = forms_.flush(); !s.isOk()) return abandon(failureOf(forms_, s));
+        // A commit that fails may still have reached the disk: the records of FIELDIN.DAT
+        // are put back as they were in a transaction of their own either way.
         if (fieldsOpen_) {
-            if (FileStatus s = fields_.commit(); !s.isOk()) return abandon(fields_.failureText(s));
+            if (FileStatus s = fields_.commit(); !s.isOk()) {
+                console_.message(fields_.failureText(s));
+                static_cast<void>(forms_.rollback());
+                return putBackRecords();
+            }
         }
         if (FileStatus s = forms_.commit(); !s.isOk()) {
             console_.message(failureOf(forms_, s));
@@ -189,8 +196,7 @@ private:
         return exitFailure;
     }
 
-    // FORMIN.DAT did not commit after FIELDIN.DAT had: its records of these forms are put back
-    // as they were.
+    // A commit failed: FIELDIN.DAT's records of these forms are put back as they were.
     int putBackRecords() {
         if (!fieldsOpen_) return exitFailure;
         FileStatus s = fields_.begin();
@@ -207,8 +213,8 @@ private:
         if (s.isOk()) return exitFailure;
         console_.message(fields_.failureText(s));
         static_cast<void>(fields_.rollback());
-        return console_.fail(fieldLibrary + " holds the field records of this import, " +
-                             formLibrary + " not its forms: import the same files again " +
+        return console_.fail(fieldLibrary + " may hold the field records of this import without " +
+                             "its forms in " + formLibrary + ": import the same files again " +
                              "(with --replace) to store them");
     }
 

@@ -22,9 +22,9 @@ struct Subcommand {
 
 constexpr std::string_view nameNote =
     "A form NAME is written as `korvante list` prints it: trailing spaces left off,\n"
-    "a backslash as \\\\, other bytes outside printable ASCII (and leading spaces)\n"
-    "as \\xHH; typed letters such as \xC3\x96 are read as code page 437, as the painter\n"
-    "reads them.\n";
+    "a backslash as \\\\, other bytes outside printable ASCII, leading spaces and a\n"
+    "leading - as \\xHH; typed letters such as \xC3\x96 are read as code page 437, as\n"
+    "the painter reads them.\n";
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> all = {

@@ -80,10 +80,12 @@ std::string commandLineName(const FormName& name) {
     bool leading = true;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
+        // A "-" first would read as an option.
+        const bool first = out.empty();
         leading = leading && c == ' ';
         if (c == '\\')
             out += "\\\\";
-        else if (c < 0x20 || c > 0x7E || leading)
+        else if (c < 0x20 || c > 0x7E || leading || (first && c == '-'))
             out += "\\x" + hexByte(c);
         else
             out += ch;

@@ -4,8 +4,9 @@
 //
 // On the command line a name is written as `list` prints it and every subcommand reads it:
 // its trailing spaces (the padding) are left off; a backslash is written "\\"; a byte that is
-// not printable ASCII, and each space before the first other character, is written "\xHH"
-// (two hexadecimal digits); a name of six spaces is written "\x20". Read back, the escapes
+// not printable ASCII, each space before the first other character and a "-" first (which
+// would read as an option) are written "\xHH" (two hexadecimal digits); a name of six spaces
+// is written "\x20". Read back, the escapes
 // give their bytes and the name is padded to 6 with spaces. Typed text is also read as the
 // painter reads typed keys: an argument that is valid UTF-8 and whose characters all have
 // code page 437 codes gives those codes (KÖLN is the 4 bytes K, 0x99, L, N); any other

@@ -123,8 +123,12 @@ std::string replaceFile(const std::string& path, std::string_view text) {
 }
 
 std::string ensureDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return writableDirectory(path);
-    return reason(path, errno);
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    // A file of that name is reported as not a directory.
+    if (ec && ec != std::errc::file_exists && ec != std::errc::not_a_directory)
+        return path + ": " + ec.message();
+    return writableDirectory(path);
 }
 
 std::string writableDirectory(const std::string& path) {

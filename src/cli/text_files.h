@@ -25,8 +25,8 @@ FileText readFileStart(const std::string& path, std::size_t count);
 // otherwise "PATH: reason", and any file of that name is as it was.
 std::string replaceFile(const std::string& path, std::string_view text);
 
-// The directory, made (one level, mode 0777 less the umask) when it does not exist. "" when
-// it is there; otherwise "PATH: reason".
+// The directory, made with its parents when it does not exist. "" when it is there and files
+// can be made in it; otherwise "PATH: reason".
 std::string ensureDirectory(const std::string& path);
 
 // "" when the directory exists and files can be made in it; otherwise "PATH: reason".

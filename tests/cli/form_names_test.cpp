@@ -34,7 +34,8 @@ TEST(CommandLineName, WrittenAsListPrintsIt) {
         {"\x01\x7F\x1B", "\\x01\\x7F\\x1B"},
         {"K\x99LN", "K\\x99LN"},
         {"\xFF\xDB", "\\xFF\\xDB"},
-        {"-X", "-X"},
+        {"-X", "\\x2DX"},
+        {"X-", "X-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
@@ -130,6 +131,7 @@ TEST(FormNames, EveryNameRoundTripsAndNoTwoShareAFileName) {
         ASSERT_NE(file.front(), '-');
         ASSERT_NE(file.front(), '.');
         for (char c : commandLineName(name)) ASSERT_TRUE(c >= 0x20 && c <= 0x7E);
+        ASSERT_NE(commandLineName(name).front(), '-');
         // A file system that ignores case must not see two names as one file.
         std::string lower;
         for (char c : file) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

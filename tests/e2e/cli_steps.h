@@ -44,6 +44,7 @@ protected:
         std::filesystem::remove_all(dir_, ec);
     }
 
+public: // for the steps of table-driven cases too
     // korvante -C DIR args...
     ProcessResult korvante(std::vector<std::string> args) const { return korvanteIn(dir_, args); }
     static ProcessResult korvanteIn(const std::filesystem::path& dir,

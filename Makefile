@@ -14,11 +14,14 @@ $(BUILD)/build.ninja:
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A working directory of its own, with the sample skeleton as FORMIN3.
+# A working directory of its own, with the sample skeletons FORMIN3 and FORMIN3S (screen
+# dialect). `make run DIALECT=screen` generates the screen dialect.
+DIALECT ?= classic
 run: build
 	mkdir -p run
 	test -f run/FORMIN3 || cp skeletons/FORMIN3 run/FORMIN3
-	cd run && ../$(BUILD)/korvante
+	test -f run/FORMIN3S || cp skeletons/FORMIN3S run/FORMIN3S
+	cd run && ../$(BUILD)/korvante --dialect $(DIALECT)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "cli/command_line.h"
+#include "core/dialect.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -30,8 +31,12 @@ constexpr std::string_view helpText =
     "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
     "the marks off.\n"
     "%SUBCOMMANDS%"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
+    "                     skeleton FORMIN3 (the default)\n"
+    "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
+    "                     numbers are typed with sign, decimal point and commas\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
 
 constexpr std::string_view versionText = "korvante version 1.00\n";
 
@@ -46,7 +51,7 @@ struct RunEnd {
 };
 
 // The run ends before anything is printed, with the terminal restored and the library closed.
-RunEnd run() {
+RunEnd run(korvante::Dialect dialect) {
     std::string error;
     auto backend = korvante::CursesBackend::open(error);
     if (!backend) {
@@ -57,7 +62,7 @@ RunEnd run() {
     std::string message;
     RunEnd end;
     try {
-        korvante::Outcome outcome = korvante::runApplication(terminal);
+        korvante::Outcome outcome = korvante::runApplication(terminal, dialect);
         message = outcome.message;
         end.status = outcome.exitStatus;
     } catch (const korvante::TerminalClosed&) {
@@ -92,7 +97,16 @@ RunEnd run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    korvante::Dialect dialect = korvante::Dialect::Classic;
+    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+        const auto chosen = korvante::parseDialect(argv[2]);
+        if (!chosen) {
+            print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +
+                              "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *chosen;
+    } else if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
             std::string help(helpText);
@@ -112,7 +126,7 @@ int main(int argc, char** argv) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
-    const RunEnd end = run(); // the back-end is gone: the signal handlers are the old ones
+    const RunEnd end = run(dialect); // the back-end is gone: the signal handlers are the old ones
     if (end.signal != 0) endBySignal(end.signal, end.status);
     return end.status;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The state the main menu shares with the operations it starts: the form name typed at the
-// menu, the screen or report mode, and what the editor keeps of the open form.
+// menu, the screen or report mode, the dialect generations write, and what the editor keeps
+// of the open form.
 
+#include "core/dialect.h"
 #include "core/session.h"
 #include "editor/editor_state.h"
 #include "library/form_record.h"
@@ -11,6 +13,7 @@ namespace korvante {
 struct AppState {
     FormName formName; // never cleared by the menu: it keeps the last name used
     ScreenMode mode = ScreenMode::Screen;
+    Dialect dialect = Dialect::Classic; // chosen on the command line, for the whole run
     EditorState editor;
 };
 

@@ -8,7 +8,7 @@
 
 namespace korvante {
 
-Outcome runApplication(Terminal& terminal) {
+Outcome runApplication(Terminal& terminal, Dialect dialect) {
     terminal.clearScreen();
     runBanner(terminal);
     terminal.clearScreen();
@@ -17,6 +17,7 @@ Outcome runApplication(Terminal& terminal) {
     if (opened.next == Next::EndRun) return opened;
     AppState state;
     state.mode = ScreenMode::Screen;
+    state.dialect = dialect;
     return runMainMenu(terminal, forms, state);
 }
 

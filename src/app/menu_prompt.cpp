@@ -30,7 +30,7 @@ Outcome openEditor(Terminal& terminal, FormStore& forms, AppState& state, bool f
     EditorExit exit =
         runEditor(terminal, forms, state.editor, state.formName, state.mode, forDeletion);
     if (exit != EditorExit::Saved) return next(Next::MainMenu);
-    return runLeaveQuestions(terminal, state.editor);
+    return runLeaveQuestions(terminal, state.editor, state.dialect);
 }
 
 } // namespace

@@ -83,8 +83,9 @@ const std::vector<Subcommand>& subcommands() {
     return all;
 }
 
-constexpr std::string_view topUsage =
-    "usage: korvante [--help | --version] | korvante [-C DIR] SUBCOMMAND [ARGUMENT...]";
+constexpr std::string_view topUsage = "usage: korvante [--help | --version | --dialect "
+                                      "classic|screen] | korvante [-C DIR] SUBCOMMAND "
+                                      "[ARGUMENT...]";
 
 std::string helpOf(const Subcommand& s) {
     std::string text = "Usage: " + std::string(s.usage) + "\n" + std::string(s.description);

@@ -25,20 +25,21 @@ struct Skeleton {
     std::string origin; // how it was found, for the message
 };
 
-// --skeleton, then FORMIN3 of the working directory, then the installed sample; nothing
-// after the message when none is there.
-std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args) {
+// --skeleton, then the dialect's skeleton (FORMIN3) in the working directory, then the
+// installed sample; nothing after the message when none is there.
+std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, Dialect dialect) {
     if (auto given = args.value("skeleton")) {
         if (fileExists(*given)) return Skeleton{*given, "given with --skeleton"};
         console.message(*given + ": no such file (the skeleton given with --skeleton)");
         return std::nullopt;
     }
-    if (fileExists("FORMIN3")) return Skeleton{"FORMIN3", "of the working directory"};
-    const std::string installed = installedSkeletonPath(runningExecutable()).string();
+    const std::string name(skeletonFileName(dialect));
+    if (fileExists(name)) return Skeleton{name, "of the working directory"};
+    const std::string installed = installedSkeletonPath(runningExecutable(), name).string();
     if (fileExists(installed)) return Skeleton{installed, "the installed sample"};
-    console.message("no skeleton: no FORMIN3 in the working directory and no installed sample "
-                    "at " +
-                    installed + " (--skeleton FILE names one)");
+    console.message("no skeleton: no " + name +
+                    " in the working directory and no installed sample at " + installed +
+                    " (--skeleton FILE names one)");
     return std::nullopt;
 }
 
@@ -48,6 +49,8 @@ int runGenerate(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "generate", args);
     if (!name) return exitUsage;
     const ScreenMode mode = args.has("report") ? ScreenMode::Report : ScreenMode::Screen;
+    // The classic dialect; a report-mode generation is classic in any dialect.
+    const Dialect dialect = Dialect::Classic;
     const std::string directory = args.value("output").value_or(".");
 
     // Everything that can be found wrong without writing is looked at first.
@@ -59,7 +62,7 @@ int runGenerate(Console& console, const Arguments& args) {
     }
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
-        skeleton = chooseSkeleton(console, args);
+        skeleton = chooseSkeleton(console, args, dialect);
         if (!skeleton) return exitFailure;
     }
     if (std::string problem =
@@ -82,10 +85,10 @@ int runGenerate(Console& console, const Arguments& args) {
     FormText rows;
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = form.lines[i + 2].view();
     std::vector<std::string> failures;
-    ModuleFiles files(directory);
+    ModuleFiles files(directory, dialect);
     StoredFieldSource source(fields, *name, params);
     RecordingSource recorder(source);
-    const GenerationEnd end = generateModules(rows, mode, params, recorder, files);
+    const GenerationEnd end = generateModules(rows, mode, params, recorder, files, dialect);
     fields.close();
     if (end != GenerationEnd::Complete) failures.push_back(source.failure());
     for (std::string& failure : files.close()) failures.push_back(std::move(failure));
@@ -97,8 +100,8 @@ int runGenerate(Console& console, const Arguments& args) {
 
     // The modules that were written whole.
     std::vector<std::string> written;
-    for (int m = 0; m < moduleCount; ++m) {
-        const std::string_view module = moduleFileName(static_cast<Module>(m));
+    for (Module m : dialectModules(dialect)) {
+        const std::string_view module = moduleFileName(m);
         bool failed = false;
         for (const std::string& failure : failures)
             failed = failed || failure.starts_with(std::string(module) + ": ");
@@ -109,7 +112,7 @@ int runGenerate(Console& console, const Arguments& args) {
         failures.push_back(std::string(programFile) +
                            " not built: the modules above are incomplete");
     } else if (skeleton) {
-        const ProgramBuild build = buildProgram(params, directory, skeleton->path);
+        const ProgramBuild build = buildProgramFrom(params, directory, skeleton->path, dialect);
         if (build.result == ProgramBuild::Result::Built)
             written.push_back(pathIn(directory, programFile));
         else if (build.result == ProgramBuild::Result::SkeletonMissing)

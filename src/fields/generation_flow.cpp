@@ -23,6 +23,23 @@ constexpr std::string_view summaryLines[] = {
     "    FORMOUT8 ---  File Layout",
     "    FORMOUT9 ---  Complete Program",
 };
+// The screen dialect's list, with the dialect named on the line before it.
+constexpr std::string_view screenSummaryLines[] = {
+    " ",
+    "    Screen dialect: the form through a GnuCOBOL SCREEN SECTION",
+    "    FORMOUT  ---  Working Storage of fields shown only",
+    "    FORMOUT1 ---  Set up compare tables",
+    "    FORMOUT2 ---  Move file data to compare fields",
+    "    FORMOUT3 ---  Initialize File names",
+    "    FORMOUT4 ---  Clear fields shown only",
+    "    FORMOUT5 ---  Screen Section",
+    "    FORMOUT6 ---  Display Complete Screen",
+    "    FORMOUT7 ---  Accept Screen Fields",
+    "    FORMOUT8 ---  File Layout",
+    "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)",
+};
+constexpr std::string_view reportModeNote =
+    "    Report mode: the classic modules; the screen dialect writes screens only";
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
 constexpr std::string_view endedIncomplete =
     "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
@@ -40,8 +57,11 @@ void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWa
 }
 } // namespace
 
-void showGenerationSummary(Terminal& terminal) {
-    for (std::string_view line : summaryLines) terminal.consoleWrite(line);
+void showGenerationSummary(Terminal& terminal, Dialect dialect) {
+    if (dialect == Dialect::Screen)
+        for (std::string_view line : screenSummaryLines) terminal.consoleWrite(line);
+    else
+        for (std::string_view line : summaryLines) terminal.consoleWrite(line);
     terminal.consoleReadLine(1);
 }
 
@@ -56,7 +76,9 @@ Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
 }
 
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
-                      GenerationParameters& params, NamingMode mode) {
+                      GenerationParameters& params, NamingMode mode, Dialect chosen) {
+    // A report-mode form has no screen to write in the screen dialect.
+    const Dialect dialect = state.mode == ScreenMode::Screen ? chosen : Dialect::Classic;
     FormText rows;
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = state.screenCopy[i + 2].view();
 
@@ -65,10 +87,11 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     std::vector<std::string> failures;
     std::vector<FieldSource> settledFields;
     for (;;) {
-        ModuleFiles files(".");
+        ModuleFiles files(".", dialect);
         FieldSourceDialog dialog(terminal, state, store, params, mode);
         RecordingSource recorder(dialog);
-        const GenerationEnd end = generateModules(rows, state.mode, params, recorder, files);
+        const GenerationEnd end =
+            generateModules(rows, state.mode, params, recorder, files, dialect);
         if (end == GenerationEnd::Restart) {
             // The new parameters are stored and every module is written again from the first
             // field, so that all of them agree; the names answered so far are on file and
@@ -97,7 +120,7 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
         failures.push_back("FORMOUT9.COB not built: the modules above are incomplete");
     } else if (state.mode == ScreenMode::Screen) {
-        ProgramBuild build = buildProgram(params, ".");
+        ProgramBuild build = buildProgram(params, ".", dialect);
         if (build.result == ProgramBuild::Result::SkeletonMissing) {
             // On a line of its own below the form, so that it is read whole.
             terminal.clearFrom({24, 1});
@@ -107,15 +130,17 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
         if (build.result == ProgramBuild::Result::Failed) failures.push_back(build.message);
     }
 
-    const std::vector<std::string> skeleton =
-        state.mode == ScreenMode::Screen ? readSkeletonNames(".") : std::vector<std::string>{};
+    const std::vector<std::string> skeleton = state.mode == ScreenMode::Screen
+                                                  ? readSkeletonNames(".", dialect)
+                                                  : std::vector<std::string>{};
     appendWarnings(failures, checkCompile({rows, state.mode, params, settledFields, skeleton}));
 
     terminal.clearFrom({2, 1});
     terminal.clearFrom({3, 1});
     // Failures and warnings stand above the list, so they are on screen during the pause.
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
-    showGenerationSummary(terminal);
+    if (chosen != dialect) terminal.consoleWrite(reportModeNote);
+    showGenerationSummary(terminal, dialect);
     return {Next::MainMenu, {}, 0};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 #include "core/session.h"
 #include "editor/editor_state.h"
@@ -19,11 +20,14 @@ namespace korvante {
 // "ERROR ON OPEN FORMIN2" (exit status 1) when the skeleton FORMIN3 is missing. A change of
 // the file name during the field dialog starts the modules again from the first field. When
 // FIELDIN.DAT fails the generation ends there: the failure is shown instead of the summary.
+// The dialect is that of screen mode: report mode always writes the classic modules. In the
+// screen dialect a missing skeleton FORMIN3S is a failure above the summary.
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
-                      GenerationParameters& params, NamingMode mode);
+                      GenerationParameters& params, NamingMode mode,
+                      Dialect dialect = Dialect::Classic);
 
-// The list of generated files, then the pause for Enter.
-void showGenerationSummary(Terminal& terminal);
+// The list of the dialect's generated files, then the pause for Enter.
+void showGenerationSummary(Terminal& terminal, Dialect dialect = Dialect::Classic);
 
 // A generation that ended before it was complete: FIELDIN.DAT closed, lines (the failure
 // first) on the console instead of the summary, the pause for Enter, then the main menu.

@@ -28,7 +28,7 @@ Outcome notGenerated(Terminal& terminal, FieldStore& store, FileStatus status) {
 }
 } // namespace
 
-Outcome runLeaveQuestions(Terminal& terminal, EditorState& state) {
+Outcome runLeaveQuestions(Terminal& terminal, EditorState& state, Dialect dialect) {
     FieldStore store;
     FileStatus status = store.open("FIELDIN.DAT");
     if (!status.isOk()) return unusableFieldFile(store, status);
@@ -68,7 +68,7 @@ Outcome runLeaveQuestions(Terminal& terminal, EditorState& state) {
                 if (FileStatus s = storeParameters(store, state.current.name, params); !s.isOk())
                     return notGenerated(terminal, store, s);
             }
-            return runGeneration(terminal, state, store, params, naming.mode);
+            return runGeneration(terminal, state, store, params, naming.mode, dialect);
         }
         }
     }

@@ -3,13 +3,16 @@
 // the parameters dialog, the generation with its field source dialog, the program builder
 // and the console summary.
 
+#include "core/dialect.h"
 #include "core/session.h"
 #include "editor/editor_state.h"
 #include "terminal/terminal.h"
 
 namespace korvante {
 
-// Returns MainMenu, or EndRun with "ERROR ON OPEN FORMIN2" when the skeleton is missing.
-Outcome runLeaveQuestions(Terminal& terminal, EditorState& state);
+// Returns MainMenu, or EndRun with "ERROR ON OPEN FORMIN2" when the skeleton is missing. The
+// generation writes the dialect's COBOL.
+Outcome runLeaveQuestions(Terminal& terminal, EditorState& state,
+                          Dialect dialect = Dialect::Classic);
 
 } // namespace korvante

@@ -34,23 +34,36 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
     write(paragraph.str());
     write(LineBuilder::blank());
 
-    write(LineBuilder()
-              .literal("     ACCEPT ")
-              .literal("(")
-              .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
-              .literal(", ")
-              .value(field.startColumnShort())
-              .literal(") ")
-              .trimmed(source.preface.view())
-              .upTo(source.dataName.view(), source.delimiter)
-              .literal(" WITH ")
-              .str());
-    writeAt7(field.kind == ItemKind::Alphanumeric ? "             AUTO-SKIP UPDATE SPACE-FILL."
-                                                  : "             AUTO-SKIP UPDATE ZERO-FILL.");
-    writeAt7("     ACCEPT BACK-TAB FROM ESCAPE KEY.");
-    writeAt7("     IF BACK-TAB = 11");
-    writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
-    writeAt7("     IF BACK-TAB = 01 OR 10");
+    if (dialect_ == Dialect::Screen) {
+        // The key that ended the entry is in the CRT status: KEY-F10 and KEY-BACK (Esc, F9)
+        // are its conditions in the skeleton.
+        write(LineBuilder()
+                  .literal("     ACCEPT ")
+                  .trimmed(source.screenName.view())
+                  .periodIfRoom()
+                  .str());
+        writeAt7("     IF KEY-F10");
+        writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
+        writeAt7("     IF KEY-BACK");
+    } else {
+        write(LineBuilder()
+                  .literal("     ACCEPT ")
+                  .literal("(")
+                  .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
+                  .literal(", ")
+                  .value(field.startColumnShort())
+                  .literal(") ")
+                  .trimmed(source.preface.view())
+                  .upTo(source.dataName.view(), source.delimiter)
+                  .literal(" WITH ")
+                  .str());
+        writeAt7(field.kind == ItemKind::Alphanumeric ? "             AUTO-SKIP UPDATE SPACE-FILL."
+                                                      : "             AUTO-SKIP UPDATE ZERO-FILL.");
+        writeAt7("     ACCEPT BACK-TAB FROM ESCAPE KEY.");
+        writeAt7("     IF BACK-TAB = 11");
+        writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
+        writeAt7("     IF BACK-TAB = 01 OR 10");
+    }
     if (firstAfterKey) {
         writeAt7("         IF SKIP-KEY-FIELDS = \"Y\"");
         writeAt7("             MOVE \"Y\" TO BACK-OUT-FLAG");
@@ -69,14 +82,17 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
 }
 
 void AcceptWriter::keyBlock(const GenerationParameters& params) {
+    // FUNCTION is a reserved word of GnuCOBOL: the classic skeleton replaces it, the screen
+    // dialect names the item WS-FUNCTION itself.
+    const bool screen = dialect_ == Dialect::Screen;
     write(LineBuilder::blank());
-    writeAt7("     MOVE \"C\" TO FUNCTION.");
+    writeAt7(screen ? "     MOVE \"C\" TO WS-FUNCTION." : "     MOVE \"C\" TO FUNCTION.");
     write(LineBuilder()
               .literal("     READ ")
               .placeAt(17, params.dataFileName.view())
               .placeAt(25, " INVALID KEY")
               .str());
-    writeAt7("         MOVE \"A\" TO FUNCTION");
+    writeAt7(screen ? "         MOVE \"A\" TO WS-FUNCTION" : "         MOVE \"A\" TO FUNCTION");
     writeAt7("         GO TO SKIP-KEY-FIELD.");
     write(LineBuilder::blank());
     writeAt7("     IF SKIP-KEY-FIELDS = \"N\"");

@@ -1,9 +1,11 @@
 #pragma once
 // FORMOUT7: the data-entry section, one accept routine per input field, with the key block
-// after the last key field. Numbers the input fields with the entry counter.
+// after the last key field. Numbers the input fields with the entry counter. In the screen
+// dialect a routine accepts the field's screen item and reads the key from the CRT status.
 
 #include <string>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 #include "generator/field_source.h"
 #include "generator/form_item.h"
@@ -13,7 +15,8 @@ namespace korvante {
 
 class AcceptWriter {
 public:
-    explicit AcceptWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit AcceptWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
+        : sink_(sink), dialect_(dialect) {}
 
     void head();
     // The accept routine of an input field; advances the entry counter first.
@@ -30,6 +33,7 @@ private:
     void keyBlock(const GenerationParameters& params);
 
     ModuleSink& sink_;
+    Dialect dialect_;
     unsigned counter_ = 0;
     Fixed<40> previousParagraph; // the previous routine's paragraph name with its period
 };

@@ -9,10 +9,12 @@ void DisplayWriter::head() {
     write(LineBuilder::blank());
     write(LineBuilder::at7(" P-4000-DISPLAY-SCREEN."));
     write(LineBuilder::blank());
-    write(LineBuilder::at7("     DISPLAY (1, 1) ERASE"));
+    write(LineBuilder::at7(dialect_ == Dialect::Screen ? "     DISPLAY FORM-SCREEN."
+                                                       : "     DISPLAY (1, 1) ERASE"));
 }
 
 void DisplayWriter::row(int rowNumber) {
+    if (dialect_ == Dialect::Screen) return;
     const std::string row = twoDigits(static_cast<unsigned>(rowNumber));
     write(LineBuilder()
               .literal("     DISPLAY (")

@@ -1,23 +1,27 @@
 #pragma once
 // FORMOUT6: the paragraph that clears the screen and displays the PRINT-nn record of every
-// non-blank row on its screen line.
+// non-blank row on its screen line; in the screen dialect it displays FORM-SCREEN.
 
 #include <string>
 
+#include "core/dialect.h"
 #include "generator/module_sink.h"
 
 namespace korvante {
 
 class DisplayWriter {
 public:
-    explicit DisplayWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit DisplayWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
+        : sink_(sink), dialect_(dialect) {}
 
     void head();
+    // The DISPLAY line of a non-blank row; nothing in the screen dialect.
     void row(int rowNumber);
 
 private:
     void write(const std::string& line) { sink_.writeLine(Module::Formout6, line); }
     ModuleSink& sink_;
+    Dialect dialect_;
 };
 
 } // namespace korvante

@@ -2,6 +2,7 @@
 
 #include "generator/file_side_name.h"
 #include "generator/line_builder.h"
+#include "generator/screen_picture.h"
 
 namespace korvante {
 
@@ -42,7 +43,11 @@ void FileMovesWriter::initializeField(const FormItem& field, const FieldSource& 
 
 void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSource& source) {
     LineBuilder line;
-    if (source.screenInput) {
+    if (dialect_ == Dialect::Screen) {
+        if (source.screenInput) return;
+        line.literal(screenPicture(field).alphanumeric ? "     MOVE SPACES TO "
+                                                       : "     MOVE ZEROS TO ");
+    } else if (source.screenInput) {
         line.literal("     MOVE ");
         appendFileSideName(line, source).literal(" TO ");
     } else {

@@ -1,8 +1,12 @@
 #pragma once
 // FORMOUT3 (clear the record field behind every input field) and FORMOUT4 (move each record
-// field into its screen item, or clear the screen items of fields not entered).
+// field into its screen item, or clear the screen items of fields not entered). In the screen
+// dialect the screen enters the record fields themselves, so FORMOUT4 only clears the items
+// of the fields not entered.
 
 #include <string>
+
+#include "core/dialect.h"
 
 #include "generator/field_source.h"
 #include "generator/form_item.h"
@@ -12,7 +16,8 @@ namespace korvante {
 
 class FileMovesWriter {
 public:
-    explicit FileMovesWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit FileMovesWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
+        : sink_(sink), dialect_(dialect) {}
 
     void initializeHead();
     void moveToDisplayHead();
@@ -22,13 +27,14 @@ public:
     void moveToDisplayRowSeparator();
     // FORMOUT3 line of an input field.
     void initializeField(const FormItem& field, const FieldSource& source);
-    // FORMOUT4 line of any field.
+    // FORMOUT4 line of any field (in the screen dialect: of a field not entered).
     void moveToDisplayField(const FormItem& field, const FieldSource& source);
 
 private:
     void write3(const std::string& line) { sink_.writeLine(Module::Formout3, line); }
     void write4(const std::string& line) { sink_.writeLine(Module::Formout4, line); }
     ModuleSink& sink_;
+    Dialect dialect_;
 };
 
 } // namespace korvante

@@ -23,21 +23,6 @@ bool allEqual(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
 }
 
-// The chunk as a COBOL literal. A quotation mark inside would end a literal in quotation
-// marks early, so such a chunk goes between apostrophes; one holding both marks keeps the
-// quotation marks and doubles those inside.
-std::string quoted(std::string_view text) {
-    const bool hasQuote = text.find('"') != std::string_view::npos;
-    const bool hasApostrophe = text.find('\'') != std::string_view::npos;
-    if (hasQuote && !hasApostrophe) return "'" + std::string(text) + "'";
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 std::string_view writtenPicture(const FormItem& field) {
@@ -65,10 +50,10 @@ void FormoutWriter::literalChunk(const FormItem& chunk) {
         line.placeAt(valueColumn, " SPACES.");
     } else if (text.size() >= 8 && allEqual(text)) {
         const char c = text.front();
-        line.placeAt(valueColumn, " ALL ").literal(c == '"' ? "'\"'" : std::string{'"', c, '"'});
+        line.placeAt(valueColumn, " ALL ").literal(quotedLiteral(std::string_view(&c, 1)));
         line.literal(".");
     } else {
-        const std::string literal = quoted(text);
+        const std::string literal = quotedLiteral(text);
         if (valueColumn + static_cast<int>(literal.size()) > lineWidth) {
             // Doubled quotation marks can make the literal too long for the line: the VALUE
             // literal then goes on the next line, in area B.

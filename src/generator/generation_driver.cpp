@@ -14,6 +14,7 @@
 #include "generator/file_moves_writer.h"
 #include "generator/formout_writer.h"
 #include "generator/row_scanner.h"
+#include "generator/screen_layout_writer.h"
 
 namespace korvante {
 
@@ -21,23 +22,30 @@ namespace {
 
 // The module writers of one generation; constructing them anew resets every counter.
 struct Writers {
-    explicit Writers(ModuleSink& sink)
-        : formout(sink), compare(sink), moves(sink), display(sink), accept(sink), layout(sink) {}
+    Writers(ModuleSink& sink, Dialect d)
+        : formout(sink), screenLayout(sink), compare(sink), moves(sink, d), display(sink, d),
+          accept(sink, d), layout(sink), dialect(d) {}
     FormoutWriter formout;
+    ScreenLayoutWriter screenLayout;
     CompareTablesWriter compare;
     FileMovesWriter moves;
     DisplayWriter display;
     AcceptWriter accept;
     FileLayoutWriter layout;
+    Dialect dialect;
+    bool screenDialect() const { return dialect == Dialect::Screen; }
 };
 
 Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationParameters& params,
                          FieldSourceProvider& provider) {
     FieldSource source;
     if (Settlement s = provider.settle(field, source); s != Settlement::Settled) return s;
-    w.formout.field(field, source);
+    if (w.screenDialect())
+        w.screenLayout.field(field, source);
+    else
+        w.formout.field(field, source);
     if (source.screenInput) w.moves.initializeField(field, source);
-    w.moves.moveToDisplayField(field, source);
+    if (!w.screenDialect() || !source.screenInput) w.moves.moveToDisplayField(field, source);
     if (!source.screenInput) return Settlement::Settled;
     w.accept.inputField(field, source, params);
     const std::string counter = w.accept.entryCounter();
@@ -50,9 +58,9 @@ Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationPara
 
 GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
                               const GenerationParameters& params, FieldSourceProvider& source,
-                              ModuleSink& sink) {
-    Writers w(sink);
+                              ModuleSink& sink, Dialect dialect) {
     const bool screen = mode == ScreenMode::Screen;
+    Writers w(sink, screen ? dialect : Dialect::Classic);
     if (screen) {
         w.compare.loadTablesHead();
         w.compare.moveCompareHead();
@@ -61,13 +69,14 @@ GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
         w.display.head();
         w.accept.head();
         w.layout.head(params);
+        if (w.screenDialect()) w.screenLayout.head();
     }
     for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
-        w.formout.rowHead(row);
+        if (!w.screenDialect()) w.formout.rowHead(row);
         const std::string text = padded(rows[static_cast<std::size_t>(row - 1)], 132);
         const ScannedRow scanned = scanRow(text, row, workingWidth(mode));
         if (scanned.blank) {
-            w.formout.blankRowFiller();
+            if (!w.screenDialect()) w.formout.blankRowFiller();
             continue;
         }
         w.compare.rowSeparator();
@@ -76,7 +85,10 @@ GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
         w.display.row(row);
         for (const FormItem& item : scanned.items) {
             if (!item.isField()) {
-                w.formout.literalChunk(item);
+                if (w.screenDialect())
+                    w.screenLayout.literalChunk(item, row);
+                else
+                    w.formout.literalChunk(item);
                 continue;
             }
             switch (fieldSequence(w, item, params, source)) {
@@ -114,10 +126,10 @@ struct ModuleFiles::Impl {
     }
 };
 
-ModuleFiles::ModuleFiles(std::string directory) : impl_(new Impl) {
-    for (int i = 0; i < moduleCount; ++i) {
-        auto& f = impl_->files[i];
-        f.name = std::string(moduleFileName(static_cast<Module>(i)));
+ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Impl) {
+    for (Module m : dialectModules(dialect)) {
+        auto& f = impl_->files[static_cast<std::size_t>(m)];
+        f.name = std::string(moduleFileName(m));
         const std::string path = directory + "/" + f.name;
         const OutputFile out = openOutputFile(path, false);
         if (out.fd < 0) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 #include "core/session.h"
 #include "generator/field_source.h"
@@ -25,17 +26,18 @@ enum class [[nodiscard]] GenerationEnd{
 
 // Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is only
 // read, as the field source leaves it for each field (the source may change the preface in
-// force during the run).
-// Nothing more is written once the field source asks for a restart or stops.
+// force during the run). Nothing more is written once the field source asks for a restart or
+// stops. The screen dialect applies to screen mode; a report-mode generation is the classic
+// one in either.
 GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
                               const GenerationParameters& params, FieldSourceProvider& source,
-                              ModuleSink& sink);
+                              ModuleSink& sink, Dialect dialect = Dialect::Classic);
 
-// The module files in a directory, created anew. Failures to create or write a file are
-// collected, one line each naming the file and the reason.
+// The module files of the dialect in a directory, created anew. Failures to create or write a
+// file are collected, one line each naming the file and the reason.
 class ModuleFiles : public ModuleSink {
 public:
-    explicit ModuleFiles(std::string directory = ".");
+    explicit ModuleFiles(std::string directory = ".", Dialect dialect = Dialect::Classic);
     ~ModuleFiles() override;
     ModuleFiles(const ModuleFiles&) = delete;
     ModuleFiles& operator=(const ModuleFiles&) = delete;

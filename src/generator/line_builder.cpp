@@ -51,6 +51,18 @@ LineBuilder& LineBuilder::placeAt(int column, std::string_view text) {
     return literal(text);
 }
 
+std::string quotedLiteral(std::string_view text) {
+    const bool hasQuote = text.find('"') != std::string_view::npos;
+    const bool hasApostrophe = text.find('\'') != std::string_view::npos;
+    if (hasQuote && !hasApostrophe) return "'" + std::string(text) + "'";
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string LineBuilder::at7(std::string_view text) {
     return LineBuilder().literal(text).str();
 }

@@ -46,4 +46,9 @@ private:
     bool full_ = false;
 };
 
+// The text as a COBOL literal. A quotation mark inside would end a literal in quotation marks
+// early, so such a text goes between apostrophes; one holding both marks keeps the quotation
+// marks and doubles those inside.
+std::string quotedLiteral(std::string_view text);
+
 } // namespace korvante

@@ -6,10 +6,21 @@ namespace korvante {
 
 std::string_view moduleFileName(Module m) {
     static constexpr std::string_view names[moduleCount] = {
-        "FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3",
-        "FORMOUT4", "FORMOUT6", "FORMOUT7", "FORMOUT8",
+        "FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3", "FORMOUT4",
+        "FORMOUT5", "FORMOUT6", "FORMOUT7", "FORMOUT8",
     };
     return names[static_cast<std::size_t>(m)];
+}
+
+std::span<const Module> dialectModules(Dialect d) {
+    static constexpr Module classic[] = {Module::Formout,  Module::Formout1, Module::Formout2,
+                                         Module::Formout3, Module::Formout4, Module::Formout6,
+                                         Module::Formout7, Module::Formout8};
+    static constexpr Module screen[] = {Module::Formout,  Module::Formout1, Module::Formout2,
+                                        Module::Formout3, Module::Formout4, Module::Formout5,
+                                        Module::Formout6, Module::Formout7, Module::Formout8};
+    if (d == Dialect::Screen) return screen;
+    return classic;
 }
 
 void MemoryModules::writeLine(Module module, std::string_view line) {

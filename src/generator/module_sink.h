@@ -2,16 +2,33 @@
 // Where generated module lines go: files in a directory, or memory in tests.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/dialect.h"
+
 namespace korvante {
 
-enum class Module { Formout, Formout1, Formout2, Formout3, Formout4, Formout6, Formout7, Formout8 };
-inline constexpr int moduleCount = 8;
+// FORMOUT5, the screen section, is written by the screen dialect only.
+enum class Module {
+    Formout,
+    Formout1,
+    Formout2,
+    Formout3,
+    Formout4,
+    Formout5,
+    Formout6,
+    Formout7,
+    Formout8
+};
+inline constexpr int moduleCount = 9;
 // "FORMOUT", "FORMOUT1", ... in the order above.
 std::string_view moduleFileName(Module m);
+// The modules a generation in the dialect writes, in the order above: eight in the classic
+// dialect, nine in the screen dialect.
+std::span<const Module> dialectModules(Dialect d);
 
 class ModuleSink {
 public:

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int recordLength = 80;
 constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
-constexpr std::string_view skeletonName = "FORMIN3";
 constexpr std::string_view programName = "FORMOUT9.COB";
 
 enum class Replacement {
@@ -26,6 +25,7 @@ enum class Replacement {
     FileKeyAssign,
     Formout8,
     Formout,
+    Formout5,
     OpenFile,
     OpenOutput,
     CloseFile,
@@ -44,7 +44,7 @@ struct Directive {
 
 // A skeleton line is a directive only when its whole record is one of these texts from
 // column 1, followed by nothing but spaces.
-constexpr std::array<Directive, 14> directives = {{
+constexpr std::array<Directive, 15> directives = {{
     {"INSERT PROGRAM-ID", Replacement::ProgramId},
     {"INSERT FILE ASSIGN", Replacement::FileAssign},
     {"INSERT FILE KEY ASSIGN", Replacement::FileKeyAssign},
@@ -59,12 +59,17 @@ constexpr std::array<Directive, 14> directives = {{
     {"INSERT LOW-VALUES RECORD-KEY", Replacement::StartAtKey},
     {"INSERT READ-NEXT FILE-NAME", Replacement::ReadNext},
     {"INSERT REMAINDER", Replacement::Remainder},
+    // The screen section, a module of the screen dialect only: in a classic skeleton the
+    // line is ordinary text.
+    {"INSERT FORMOUT5", Replacement::Formout5},
 }};
 
-const Directive* findDirective(std::string_view record) {
-    for (const auto& d : directives)
+const Directive* findDirective(std::string_view record, Dialect dialect) {
+    for (const auto& d : directives) {
+        if (d.replacement == Replacement::Formout5 && dialect != Dialect::Screen) continue;
         if (record.substr(0, d.text.size()) == d.text && allSpaces(record.substr(d.text.size())))
             return &d;
+    }
     return nullptr;
 }
 
@@ -88,15 +93,17 @@ std::string readFailure(std::string_view name) {
 
 class Builder {
 public:
-    Builder(const GenerationParameters& params, const std::string& directory, StagedFile& out,
-            std::string_view shownName)
-        : p_(params), directory_(directory), out_(out), skeletonName_(shownName) {}
+    // shownName: how messages name the skeleton.
+    Builder(const GenerationParameters& params, const std::string& directory, Dialect dialect,
+            StagedFile& out, std::string_view shownName)
+        : p_(params), directory_(directory), dialect_(dialect), out_(out),
+          skeletonName_(shownName) {}
 
     // Copies the open skeleton; returns an empty text or the first failure.
     std::string run(LineReader& skeleton) {
         std::string record;
         while (failure_.empty() && !out_.failed() && skeleton.next(record)) {
-            if (const Directive* d = findDirective(record)) {
+            if (const Directive* d = findDirective(record, dialect_)) {
                 replace(d->replacement);
             } else {
                 out_.writeLine(std::string(textStartColumn - 1, ' ') +
@@ -130,6 +137,8 @@ private:
             return copyModule(Module::Formout8);
         case Replacement::Formout:
             return copyModule(Module::Formout);
+        case Replacement::Formout5:
+            return copyModule(Module::Formout5);
         case Replacement::OpenFile:
             return line({"     OPEN I-O ", file(), "."});
         case Replacement::OpenOutput:
@@ -176,22 +185,23 @@ private:
 
     const GenerationParameters& p_;
     const std::string& directory_;
+    Dialect dialect_;
     StagedFile& out_;
     std::string_view skeletonName_;
     std::string failure_;
 };
 
-// shownName: how messages name the skeleton.
 ProgramBuild build(const GenerationParameters& params, const std::string& directory,
-                   const std::string& skeletonPath, std::string_view shownName) {
+                   const std::string& skeletonPath, std::string_view shownName, Dialect dialect) {
     LineReader skeleton;
     const std::string status = skeleton.open(skeletonPath, recordLength);
-    if (status == "35") return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
+    if (status == "35" && dialect == Dialect::Classic)
+        return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
     if (status != "00") return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
 
     StagedFile out(directory, std::string(programName));
     if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
-    std::string failure = Builder(params, directory, out, shownName).run(skeleton);
+    std::string failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
     if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
@@ -200,17 +210,23 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
 
 } // namespace
 
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory) {
-    return build(params, directory, joinPath(directory, skeletonName), skeletonName);
+std::string_view skeletonFileName(Dialect dialect) {
+    return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
 }
 
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
-                          const std::string& skeletonPath) {
-    return build(params, directory, skeletonPath, skeletonPath);
+                          Dialect dialect) {
+    const std::string_view skeletonName = skeletonFileName(dialect);
+    return build(params, directory, joinPath(directory, skeletonName), skeletonName, dialect);
 }
 
-std::vector<std::string> readSkeletonNames(const std::string& directory) {
-    return readSkeletonNamesAt(joinPath(directory, skeletonName));
+ProgramBuild buildProgramFrom(const GenerationParameters& params, const std::string& directory,
+                              const std::string& skeletonPath, Dialect dialect) {
+    return build(params, directory, skeletonPath, skeletonPath, dialect);
+}
+
+std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect dialect) {
+    return readSkeletonNamesAt(joinPath(directory, skeletonFileName(dialect)));
 }
 
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {

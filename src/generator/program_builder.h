@@ -1,9 +1,12 @@
 #pragma once
-// Assembles FORMOUT9.COB from the skeleton FORMIN3 and the module files.
+// Assembles FORMOUT9.COB from the skeleton (FORMIN3, or FORMIN3S in the screen dialect) and
+// the module files.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 
 namespace korvante {
@@ -17,18 +20,25 @@ struct [[nodiscard]] ProgramBuild {
     std::string message; // "ERROR ON OPEN FORMIN2" or one line naming the file and the reason
 };
 
-// Reads directory/FORMIN3 and the module files there; writes directory/FORMOUT9.COB through a
-// temporary file that replaces it only when complete.
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".");
+// "FORMIN3" or, for the screen dialect, "FORMIN3S".
+std::string_view skeletonFileName(Dialect dialect);
 
-// The same with the skeleton read from skeletonPath (relative to the current directory)
-// instead of directory/FORMIN3.
-ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
-                          const std::string& skeletonPath);
+// Reads the dialect's skeleton in directory and the module files there; writes
+// directory/FORMOUT9.COB through a temporary file that replaces it only when complete. The
+// screen dialect also replaces the directive INSERT FORMOUT5, and a missing skeleton is one
+// more failure there (Failed), not the end of the run.
+ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".",
+                          Dialect dialect = Dialect::Classic);
 
-// The user-defined words of directory/FORMIN3 (see skeletonNames); none when it cannot be
-// read, which the build reports.
-std::vector<std::string> readSkeletonNames(const std::string& directory = ".");
+// The same with the skeleton read from skeletonPath (relative to the current directory),
+// whatever its name; messages name it by that path.
+ProgramBuild buildProgramFrom(const GenerationParameters& params, const std::string& directory,
+                              const std::string& skeletonPath, Dialect dialect = Dialect::Classic);
+
+// The user-defined words of the dialect's skeleton in directory (see skeletonNames); none when
+// it cannot be read, which the build reports.
+std::vector<std::string> readSkeletonNames(const std::string& directory = ".",
+                                           Dialect dialect = Dialect::Classic);
 // The same for the skeleton at skeletonPath.
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath);
 

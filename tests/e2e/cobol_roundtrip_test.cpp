@@ -1,10 +1,13 @@
 // From a painted form to a running program: the example form is painted and generated through
-// the real program, FORMOUT9.COB is compiled with GnuCOBOL, and the compiled program stores a
-// record, shows it again on a later run, and changes it.
+// the real program, FORMOUT9.COB is compiled with GnuCOBOL, and the compiled program, with
+// nothing set in its environment, stores a record, shows it again on a later run, and changes
+// it.
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "e2e/cobol_programs.h"
 #include "e2e/e2e_steps.h"
 #include "support/expected_texts.h"
 
@@ -12,10 +15,6 @@ namespace korvante::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool cobcInstalled() {
-    return runProcess({"cobc", "--version"}).status == 0;
-}
 
 enum class Naming {
     Default,
@@ -73,16 +72,6 @@ void paintAndGenerate(TmuxSession& t, Naming naming) {
     quit(t);
 }
 
-// The compiled program, run in the directory that holds it, with the settings that let Esc
-// through and end it without an extra key press.
-SessionOptions compiledProgram(const fs::path& dir) {
-    SessionOptions o;
-    o.command = "sh -c " + detail::shellQuote("cd " + detail::shellQuote(dir.string()) +
-                                              " && exec ./FORMOUT9");
-    o.env = {"COB_SCREEN_EXCEPTIONS=Y", "COB_SCREEN_ESC=Y", "COB_EXIT_WAIT=N", "ESCDELAY=25"};
-    return o;
-}
-
 const std::string emptyKey = at(1, " Customer No              000000");
 std::string helpLine(int records) {
     return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
@@ -116,8 +105,7 @@ void roundTrip(Naming naming) {
     copySkeleton(t);
     ASSERT_NO_FATAL_FAILURE(paintAndGenerate(t, naming));
 
-    const ProcessResult cobc = runProcess(
-        {"sh", "-c", "cd " + detail::shellQuote(t.dir().string()) + " && cobc -x FORMOUT9.COB"});
+    const ProcessResult cobc = compileProgram(t.dir());
     ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
 
     {
@@ -126,6 +114,9 @@ void roundTrip(Naming naming) {
         TmuxSession p(compiledProgram(t.dir()));
         ASSERT_TRUE(p.started()) << p.startError();
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
+        const pid_t pid = p.programPid();
+        ASSERT_TRUE(fs::exists("/proc/" + std::to_string(pid) + "/environ"));
+        EXPECT_EQ(cobolSettingsOf(pid), std::vector<std::string>{});
         p.sendText("000123");
         ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
         p.sendText("ACME TOOLS");

@@ -24,7 +24,8 @@ TEST(Startup, HelpAndVersionGoToStandardOutput) {
 
 TEST(Startup, OtherArgumentsAreRefused) {
     const std::string usage =
-        "usage: korvante [--help | --version] | korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n";
+        "usage: korvante [--help | --version | --dialect classic|screen] | korvante [-C DIR] "
+        "SUBCOMMAND [ARGUMENT...]\n";
     const struct {
         std::vector<std::string> args;
         std::string err;

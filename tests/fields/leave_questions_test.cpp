@@ -35,9 +35,9 @@ protected:
         terminal.clearFrom({23, 1});
     }
     void copySkeleton() { std::filesystem::copy_file(test_support::skeletonPath(), "FORMIN3"); }
-    Outcome run() {
+    Outcome run(Dialect dialect = Dialect::Classic) {
         Outcome out{Next::EndRun, "not returned", 99};
-        EXPECT_NO_THROW(out = runLeaveQuestions(terminal, state));
+        EXPECT_NO_THROW(out = runLeaveQuestions(terminal, state, dialect));
         EXPECT_TRUE(keys.scriptDone());
         return out;
     }
@@ -116,6 +116,54 @@ TEST_F(LeaveQuestionsTest, ReportModeNeedsNoSkeleton) {
     EXPECT_EQ(run().next, Next::MainMenu);
     expectSummaryFrom(3);
     EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
+}
+
+TEST_F(LeaveQuestionsTest, ScreenDialectNamesItselfAndItsModules) {
+    std::filesystem::copy_file(test_support::screenSkeletonPath(), "FORMIN3S");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    const char* expected[] = {
+        " ",
+        "    Screen dialect: the form through a GnuCOBOL SCREEN SECTION",
+        "    FORMOUT  ---  Working Storage of fields shown only",
+        "    FORMOUT1 ---  Set up compare tables",
+        "    FORMOUT2 ---  Move file data to compare fields",
+        "    FORMOUT3 ---  Initialize File names",
+        "    FORMOUT4 ---  Clear fields shown only",
+        "    FORMOUT5 ---  Screen Section",
+        "    FORMOUT6 ---  Display Complete Screen",
+        "    FORMOUT7 ---  Accept Screen Fields",
+        "    FORMOUT8 ---  File Layout",
+        "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)",
+    };
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(screen().line(3 + i), padded(expected[i], 80)) << i;
+    EXPECT_EQ(keys.atKey(4).cursorLine, 15);
+    EXPECT_NE(readFile("FORMOUT5").find("FORM-SCREEN"), std::string::npos);
+    EXPECT_NE(readFile("FORMOUT9.COB").find("SCREEN SECTION."), std::string::npos);
+}
+
+// The screen dialect reads FORMIN3S: without it the program is not built and the run goes on;
+// a report form gets the classic modules, and a line says so.
+TEST_F(LeaveQuestionsTest, ScreenDialectWithoutItsSkeletonAndInReportMode) {
+    copySkeleton();
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    EXPECT_EQ(screen().line(3), padded("Cannot read FORMIN3S: no such file", 80));
+    EXPECT_EQ(screen().line(5), padded("    Screen dialect: the form through a GnuCOBOL SCREEN "
+                                       "SECTION",
+                                       80));
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
+
+    state.mode = ScreenMode::Report;
+    std::filesystem::remove("FORMOUT5");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    EXPECT_EQ(
+        screen().line(3),
+        padded("    Report mode: the classic modules; the screen dialect writes screens only", 80));
+    expectSummaryFrom(4);
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT5"));
+    EXPECT_EQ(readFile("FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
 }
 
 TEST_F(LeaveQuestionsTest, OwnNamesWithEnterEverywhereStoreDerivedNames) {

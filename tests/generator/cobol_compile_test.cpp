@@ -1,4 +1,5 @@
-// Complete programs generated from the sample skeleton compile with GnuCOBOL.
+// Complete programs generated from the sample skeletons compile with GnuCOBOL: the classic
+// one, and the screen dialect's without a warning, also for pictures GnuCOBOL rejects.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +76,26 @@ public:
     fs::path dir;
 };
 
+// Generates the form in the dialect into dir and builds FORMOUT9.COB from the dialect's sample
+// skeleton.
+void buildInto(const fs::path& dir, const CompileCase& c, Dialect dialect) {
+    if (dialect == Dialect::Screen)
+        fs::copy_file(test_support::screenSkeletonPath(), dir / "FORMIN3S");
+    else
+        fs::copy_file(test_support::skeletonPath(), dir / "FORMIN3");
+    testing::StubSource source;
+    source.names = c.names;
+    source.inputs = c.inputs;
+    source.preface = c.preface;
+    GenerationParameters params = c.params;
+    ModuleFiles files(dir.string(), dialect);
+    ASSERT_EQ(generateModules(c.form.text(), ScreenMode::Screen, params, source, files, dialect),
+              GenerationEnd::Complete);
+    ASSERT_EQ(files.close(), std::vector<std::string>{});
+    const ProgramBuild built = buildProgram(params, dir.string(), dialect);
+    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
+}
+
 // Every one compiles, and the checks find nothing to warn about.
 TEST_P(CobolCompile, CompilesWithoutErrors) {
     const CompileCase& c = GetParam();
@@ -87,6 +108,11 @@ TEST_P(CobolCompile, CompilesWithoutErrors) {
     EXPECT_TRUE(out.compiled) << out.log;
     EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
     for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;
+}
+
+TEST_P(CobolCompile, ScreenDialectCompilesWithoutErrorsOrWarnings) {
+    ASSERT_NO_FATAL_FAILURE(buildInto(dir, GetParam(), Dialect::Screen));
+    EXPECT_EQ(test_support::compileProgram(dir, test_support::Warnings::Fail), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{
             "PicturesToColumn80", testing::longPictureForm(), custDefaults, "CUST-", {}, {}}),
     [](const ::testing::TestParamInfo<CompileCase>& p) { return std::string(p.param.name); });
+
+// n Z, a comma after each but the last.
+std::string commaSeparated(int n) {
+    std::string picture = "Z";
+    for (int i = 1; i < n; ++i) picture += ",Z";
+    return picture;
+}
+
+// Pictures GnuCOBOL rejects, entered and only shown, and pictures longer than a line (one that
+// repeat counts shorten, one they do not): the screen dialect shows a field it cannot take as
+// text, so the program still compiles. (The classic program of this form does not.)
+TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    const fs::path dir = test_support::makeTempDir("korvante-cobc-");
+    ASSERT_FALSE(dir.empty());
+    const CompileCase c{
+        "RejectedPictures",
+        testing::Form()
+            .row(1, " Key 999999")
+            .row(2, " Date 99-99  Ver 9.9.9  Qty 9Z  Amt 9--.9  Rate Z.Z9  Due 99-99")
+            .row(3, " Total " + commaSeparated(31) + "9.99-")
+            .row(4, " Wide 9" + std::string(60, ',') + "9.99-")
+            .row(5, " Odd " + std::string(35, '9') + "Z"),
+        custDefaults,
+        "CUST-",
+        {},
+        {true, true, true, true, true, true, false}};
+    ASSERT_NO_FATAL_FAILURE(buildInto(dir, c, Dialect::Screen));
+    const std::string log = test_support::compileProgram(dir, test_support::Warnings::Fail);
+    EXPECT_EQ(log, "");
+    if (HasFailure())
+        std::cout << "generated files kept in " << dir.string() << "\n";
+    else
+        fs::remove_all(dir);
+}
 
 } // namespace
 } // namespace korvante

@@ -84,9 +84,10 @@ inline GenerationParameters dialogParameters(const std::string& file, const std:
 }
 
 inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParameters params,
-                              FieldSourceProvider& source) {
+                              FieldSourceProvider& source, Dialect dialect = Dialect::Classic) {
     MemoryModules out;
-    EXPECT_EQ(generateModules(form.text(), mode, params, source, out), GenerationEnd::Complete);
+    EXPECT_EQ(generateModules(form.text(), mode, params, source, out, dialect),
+              GenerationEnd::Complete);
     return out;
 }
 

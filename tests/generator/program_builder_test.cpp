@@ -199,6 +199,39 @@ TEST_F(ProgramBuilder, FailuresLeaveAnEarlierProgramAlone) {
     EXPECT_EQ(buildProgram(custupd, dir).message, "Cannot read FORMOUT8: not a readable file");
 }
 
+// The screen dialect reads its own skeleton and also fills in the screen section.
+TEST_F(ProgramBuilder, ScreenDialectSkeletonAndItsDirective) {
+    writeModules();
+    write("FORMOUT5", "SEQNUM     05  LINE 01 COL 02 VALUE \"A\".\n");
+    const std::string skeleton = " SCREEN SECTION.\nINSERT FORMOUT5\nINSERT CLOSE FILE-NAME\n";
+    write("FORMIN3", skeleton);
+    write("FORMIN3S", "*> screen\n" + skeleton);
+
+    ProgramBuild got = buildProgram(custupd, dir, Dialect::Screen);
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(read("FORMOUT9.COB"), "      *> screen\n"
+                                    "       SCREEN SECTION.\n"
+                                    "           05  LINE 01 COL 02 VALUE \"A\".\n"
+                                    "               CLOSE CUST\n");
+
+    // In a classic skeleton the line is ordinary text.
+    got = buildProgram(custupd, dir);
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(read("FORMOUT9.COB"), "       SCREEN SECTION.\n"
+                                    "      INSERT FORMOUT5\n"
+                                    "               CLOSE CUST\n");
+
+    // Without FORMIN3S the screen dialect reports it and leaves the program alone; the run
+    // goes on.
+    fs::remove(dir + "/FORMIN3S");
+    got = buildProgram(custupd, dir, Dialect::Screen);
+    EXPECT_EQ(got.result, ProgramBuild::Result::Failed);
+    EXPECT_EQ(got.message, "Cannot read FORMIN3S: no such file");
+    EXPECT_EQ(read("FORMOUT9.COB"), "       SCREEN SECTION.\n"
+                                    "      INSERT FORMOUT5\n"
+                                    "               CLOSE CUST\n");
+}
+
 TEST_F(ProgramBuilder, UnwritableProgramIsReported) {
     write("FORMIN3", "INSERT CLOSE FILE-NAME\n");
     fs::create_directory(dir + "/FORMOUT9.COB");

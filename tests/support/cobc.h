@@ -13,14 +13,21 @@ inline bool cobcInstalled() {
     return std::system("cobc --version >/dev/null 2>&1") == 0;
 }
 
-// Compiles dir/FORMOUT9.COB into the executable dir/FORMOUT9. Empty when it compiled;
-// otherwise what cobc said (its log stays in dir/cobc.log).
-inline std::string compileProgram(const std::filesystem::path& dir) {
+enum class Warnings {
+    Allowed,
+    Fail
+};
+
+// Compiles dir/FORMOUT9.COB into the executable dir/FORMOUT9. Empty when it compiled (and,
+// with Warnings::Fail, cobc said nothing); otherwise what cobc said (its log stays in
+// dir/cobc.log).
+inline std::string compileProgram(const std::filesystem::path& dir,
+                                  Warnings warnings = Warnings::Allowed) {
     const std::string command = "cd '" + dir.string() + "' && cobc -x FORMOUT9.COB >cobc.log 2>&1";
     const bool compiled =
         std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "FORMOUT9");
-    if (compiled) return {};
     const std::string log = readFile(dir / "cobc.log");
+    if (compiled && (warnings == Warnings::Allowed || log.empty())) return {};
     return log.empty() ? "cobc failed without a message" : log;
 }
 

@@ -37,4 +37,9 @@ inline std::filesystem::path skeletonPath() {
     return std::filesystem::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3";
 }
 
+// The skeleton of the screen dialect, FORMIN3S.
+inline std::filesystem::path screenSkeletonPath() {
+    return std::filesystem::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3S";
+}
+
 } // namespace korvante::test_support

@@ -1,0 +1,87 @@
+#include "generator/screen_layout_writer.h"
+
+#include <algorithm>
+
+#include "generator/file_side_name.h"
+#include "generator/line_builder.h"
+#include "generator/screen_picture.h"
+
+namespace korvante {
+
+namespace {
+
+// Where an item stands on the screen: "LINE rr COL cc".
+std::string position(int row, int column) {
+    return "LINE " + twoDigits(static_cast<unsigned>(row)) + " COL " +
+           twoDigits(static_cast<unsigned>(column));
+}
+
+bool allEqual(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
+}
+
+// A continuation line of an item: the text from column 16.
+std::string continuation(std::string_view text) {
+    return LineBuilder().literal("         ").literal(text).str();
+}
+
+} // namespace
+
+void ScreenLayoutWriter::head() {
+    write5(LineBuilder::blank());
+    write5(LineBuilder::at7(" 01  FORM-SCREEN BLANK SCREEN PROMPT CHARACTER IS \" \"."));
+}
+
+void ScreenLayoutWriter::literalChunk(const FormItem& chunk, int rowNumber) {
+    const std::string_view text = chunk.text;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::string_view shown = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    LineBuilder line;
+    line.literal("     05  ")
+        .literal(position(rowNumber, chunk.startColumn + static_cast<int>(first)));
+    if (shown.size() >= 8 && allEqual(shown)) {
+        // A long run of one character, such as a rule of dashes.
+        line.literal(" PIC X(")
+            .value(twoDigits(static_cast<unsigned>(shown.size())))
+            .literal(") VALUE ALL ")
+            .literal(quotedLiteral(shown.substr(0, 1)));
+    } else {
+        line.literal(" VALUE ").literal(quotedLiteral(shown));
+    }
+    write5(line.literal(".").str());
+}
+
+void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source) {
+    const ScreenPicture picture = screenPicture(field);
+    const std::string_view screenName = trimmed(source.screenName.view());
+    const std::string where = position(field.rowNumber, field.startColumn);
+    if (source.screenInput) {
+        write5(LineBuilder()
+                   .literal("     05  ")
+                   .literal(screenName)
+                   .literal(" ")
+                   .literal(where)
+                   .literal(" UNDERLINE AUTO")
+                   .str());
+        LineBuilder line;
+        line.literal("         USING ");
+        write5(appendFileSideName(line, source).str());
+    } else {
+        write5(LineBuilder().literal("     05  ").literal(where).literal(" HIGHLIGHT").str());
+        write5(continuation("FROM " + std::string(screenName)));
+        // The item the screen shows; the program may move a value into it.
+        LineBuilder item;
+        item.literal(" 01  ").value(padded(screenName, 21)).literal(" PIC ");
+        if (item.nextColumn() + static_cast<int>(picture.text.size()) <= lineWidth) {
+            write(item.literal(picture.text).literal(".").str());
+        } else {
+            write(LineBuilder().literal(" 01  ").literal(screenName).str());
+            write(continuation("PIC " + picture.text + "."));
+        }
+    }
+    // The picture comes last, so that one ending in "." or "," is followed by the period.
+    write5(continuation("PIC " + picture.text + "."));
+}
+
+} // namespace korvante

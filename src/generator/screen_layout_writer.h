@@ -1,0 +1,34 @@
+#pragma once
+// The screen dialect's layout of the painted screen: FORMOUT5, the screen section record
+// FORM-SCREEN with one item per literal text and per field, and FORMOUT, the
+// working-storage items that the fields not entered are shown from.
+
+#include <string>
+
+#include "generator/field_source.h"
+#include "generator/form_item.h"
+#include "generator/module_sink.h"
+
+namespace korvante {
+
+class ScreenLayoutWriter {
+public:
+    explicit ScreenLayoutWriter(ModuleSink& sink) : sink_(sink) {}
+
+    // FORMOUT5: the FORM-SCREEN record, which clears the screen when it is displayed.
+    void head();
+    // FORMOUT5: a VALUE item at the chunk's place on the row, its spaces left out; nothing
+    // for a chunk of spaces.
+    void literalChunk(const FormItem& chunk, int rowNumber);
+    // An input field: a FORMOUT5 item named with the screen name, entered USING its item in
+    // the data record. A field not entered: a FORMOUT item of that name, and a FORMOUT5 item
+    // that shows it (FROM).
+    void field(const FormItem& field, const FieldSource& source);
+
+private:
+    void write5(const std::string& line) { sink_.writeLine(Module::Formout5, line); }
+    void write(const std::string& line) { sink_.writeLine(Module::Formout, line); }
+    ModuleSink& sink_;
+};
+
+} // namespace korvante

@@ -1,0 +1,54 @@
+#pragma once
+// The generated COBOL programs in end-to-end tests: compiling FORMOUT9.COB, and running the
+// compiled program as a user who has set nothing runs it: with none of GnuCOBOL's runtime
+// settings (COB_...) and no ESCDELAY in its environment.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_harness.h"
+
+namespace korvante::e2e {
+
+inline bool cobcInstalled() {
+    return runProcess({"cobc", "--version"}).status == 0;
+}
+
+// Compiles dir/FORMOUT9.COB into the executable dir/program.
+inline ProcessResult compileProgram(const std::filesystem::path& dir,
+                                    const std::string& program = "FORMOUT9") {
+    return runProcess(
+        {"sh", "-c",
+         "cd " + detail::shellQuote(dir.string()) + " && cobc -x -o " + program + " FORMOUT9.COB"});
+}
+
+// A session running dir/program in dir, its environment cleared of COB_* and ESCDELAY.
+inline SessionOptions compiledProgram(const std::filesystem::path& dir,
+                                      const std::string& program = "FORMOUT9") {
+    const std::string run = "cd " + detail::shellQuote(dir.string()) +
+                            " && exec env $(env | sed -n 's/^\\(COB_[A-Za-z0-9_]*\\)=.*/-u \\1/p')"
+                            " -u ESCDELAY ./" +
+                            program;
+    SessionOptions o;
+    o.command = "sh -c " + detail::shellQuote(run);
+    return o;
+}
+
+// The COB_* and ESCDELAY settings in the environment a running process started with.
+inline std::vector<std::string> cobolSettingsOf(pid_t pid) {
+    const std::string environ = test_support::readFile("/proc/" + std::to_string(pid) + "/environ");
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at < environ.size();) {
+        std::size_t end = environ.find('\0', at);
+        if (end == std::string::npos) end = environ.size();
+        const std::string entry = environ.substr(at, end - at);
+        if (entry.rfind("COB_", 0) == 0 || entry.rfind("ESCDELAY=", 0) == 0) found.push_back(entry);
+        at = end + 1;
+    }
+    return found;
+}
+
+} // namespace korvante::e2e

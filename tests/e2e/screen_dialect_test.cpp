@@ -1,0 +1,162 @@
+// The screen dialect from the painted form to running programs: korvante --dialect screen
+// generates the example form, the program compiled from FORMIN3S takes numbers as typed and
+// its keys with nothing set in its environment, and it shares its data file with the classic
+// program of the same form.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/cobol_programs.h"
+#include "e2e/e2e_steps.h"
+#include "support/expected_texts.h"
+
+namespace korvante::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the painter with the example form: Esc, no print, format, default names; the summary
+// waits with its last line on screen line `lastLine`; Enter, and Esc at the menu.
+void generateWithDefaultNames(TmuxSession& t, int lastLine, std::string_view last) {
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
+    t.sendText("N");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("Y");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+    t.sendText("D");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(lastLine, 1, last)) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
+    quit(t);
+}
+
+const std::string emptyKey = at(1, " Customer No              000000");
+std::string helpLine(int records) {
+    return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
+                     std::to_string(records));
+}
+
+void expectNewRecord(TmuxSession& p, int records) {
+    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
+        return s[0] == emptyKey && s[1] == at(1, " Customer Name") && s[2] == at(1, " Sales") &&
+               s[21] == helpLine(records);
+    })) << p.screenDump();
+    ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
+}
+
+// Types the key and expects the stored record, the cursor on the name.
+void expectStored(TmuxSession& p, const std::string& key, const std::string& name,
+                  const std::string& sales) {
+    p.sendText(key);
+    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
+        return s[0] == at(1, " Customer No              " + key) &&
+               s[1] == at(1, " Customer Name            " + name) &&
+               s[2] == at(1, " Sales                    " + sales);
+    })) << p.screenDump();
+    ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+}
+
+// One run of a compiled program in dir: started, checked on its first screen to have no
+// settings in its environment, driven by steps, ended normally.
+template <typename Steps>
+void runProgram(const fs::path& dir, const std::string& name, Steps steps) {
+    SCOPED_TRACE(name);
+    TmuxSession p(compiledProgram(dir, name));
+    ASSERT_TRUE(p.started()) << p.startError();
+    ASSERT_TRUE(p.waitFor(22, 1, "Enter=Next")) << p.screenDump();
+    const pid_t pid = p.programPid();
+    ASSERT_TRUE(fs::exists("/proc/" + std::to_string(pid) + "/environ"));
+    EXPECT_EQ(cobolSettingsOf(pid), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(steps(p));
+    ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+}
+
+TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBothDialects) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession t({.command = std::string(KORVANTE_BINARY) + " --dialect screen", .env = {}});
+    ASSERT_TRUE(t.started()) << t.startError();
+    t.writeFile("FORMIN3", readFile(test_support::skeletonPath()));
+    t.writeFile("FORMIN3S", readFile(test_support::screenSkeletonPath()));
+    ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
+    ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
+    ASSERT_NO_FATAL_FAILURE(
+        generateWithDefaultNames(t, 14, "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)"));
+    EXPECT_NE(t.readFile("FORMOUT5").find("FORM-SCREEN"), std::string::npos);
+    ProcessResult cobc = compileProgram(t.dir(), "SCREEN9");
+    ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
+
+    {
+        // The same form generated again in the classic dialect.
+        TmuxSession c(runIn(t.dir()));
+        ASSERT_TRUE(c.started()) << c.startError();
+        ASSERT_NO_FATAL_FAILURE(reachMenu(c));
+        ASSERT_NO_FATAL_FAILURE(openForm(c, "CUST", "CUST   03 LINES"));
+        ASSERT_NO_FATAL_FAILURE(generateWithDefaultNames(c, 12, test_support::summaryLines[9]));
+    }
+    cobc = compileProgram(t.dir(), "CLASSIC9");
+    ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
+
+    runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
+        // A new customer; the sales typed as written: the sign fills the field and ends the
+        // entry, and the record is written. The input fields are underlined.
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
+        EXPECT_NE(p.captureStyled().at(0).find("\x1b[4m000000"), std::string::npos);
+        p.sendText("000123");
+        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+        p.sendText("ACME TOOLS");
+        p.sendKeys("Enter");
+        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        p.sendText("12.5-");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        p.sendKeys("Escape");
+    });
+    runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
+        // Shown again as the field edits it; a new name ended with F10 is rewritten at once.
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "000123", "ACME TOOLS", "  12.50-"));
+        p.sendText("ACME WORKS");
+        p.sendKeys("F10");
+    });
+    runProgram(t.dir(), "CLASSIC9", [](TmuxSession& p) {
+        // The classic program reads the record the screen program wrote, and adds one.
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "000123", "ACME WORKS", "  12.50-"));
+        p.sendKeys("Escape");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        p.sendText("000456");
+        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+        p.sendText("CLASSIC CO");
+        p.sendKeys("Enter");
+        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        p.sendText("0034");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2));
+        p.sendKeys("Escape");
+    });
+    runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
+        // The screen program reads the classic program's record; Esc leaves it as it is.
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2));
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "000456", "CLASSIC CO", "  34.00"));
+        p.sendKeys("Escape");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2));
+        // F7 on the last field deletes; the key is new again, and Esc twice leaves.
+        ASSERT_NO_FATAL_FAILURE(expectStored(p, "000123", "ACME WORKS", "  12.50-"));
+        p.sendKeys("Enter");
+        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        p.sendKeys("F7");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        p.sendText("000123");
+        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+        EXPECT_EQ(p.capture()[1], at(1, " Customer Name")) << p.screenDump();
+        p.sendKeys("Escape");
+        ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
+        p.sendKeys("Escape");
+    });
+}
+
+} // namespace
+} // namespace korvante::e2e

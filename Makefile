@@ -75,12 +75,13 @@ BENCH_REPETITIONS ?= 5
 BENCH_RUNS ?= 15
 bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DKORVANTE_BENCH=ON -DKORVANTE_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library \
+	  measure_process
 	$(BENCH_BUILD)/bench/make_bench_library 100000 >/dev/null
 	$(BENCH_BUILD)/bench/korvante_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
-	  --runs $(BENCH_RUNS)
+	  --runs $(BENCH_RUNS) --measure $(BENCH_BUILD)/bench/measure_process
 
 # The compile sweep: COUNT random forms from seed SEED, generated and compiled with cobc -x
 # in JOBS processes (see tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320).

@@ -57,8 +57,22 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
     if (std::string problem = ensureDirectory(directory); !problem.empty())
         return console.fail(problem);
+    // The files are made durable and given their names a batch at a time; the list names each
+    // once it is in place.
+    constexpr std::size_t batchSize = 256;
     int status = exitSuccess;
     std::size_t done = 0;
+    FileBatch batch(directory);
+    std::vector<std::string> placed;
+    auto place = [&] {
+        std::string problem = batch.place(placed);
+        for (const std::string& path : placed) console.dataLine(path);
+        placed.clear();
+        if (problem.empty()) return true;
+        console.message(problem);
+        status = exitFailure;
+        return false;
+    };
     Progress progress(console, "export", 0);
     // One form at a time: the memory does not grow with the library.
     const FileStatus read = forEachForm(forms, [&](const FormRecord& form) {
@@ -70,18 +84,18 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         }
         const std::string path =
             pathIn(directory, fileNameOf(form.name) + std::string(formFileExtension));
-        if (std::string problem = replaceFile(path, *text); !problem.empty()) {
+        if (std::string problem = batch.add(path, *text); !problem.empty()) {
             console.message(problem);
             status = exitFailure;
             return false; // a directory that takes no file takes no other either
         }
-        console.dataLine(path);
-        return true;
+        return batch.size() < batchSize || place();
     });
     if (!read.isOk() && !read.isEnd()) {
         console.message(failureOf(forms, read));
         status = exitFailure;
     }
+    if (batch.size() != 0) static_cast<void>(place());
     return console.finish(status);
 }
 

@@ -81,45 +81,95 @@ FileText readFileStart(const std::string& path, std::size_t count) {
     return file;
 }
 
-std::string replaceFile(const std::string& path, std::string_view text) {
-    const std::filesystem::path target(path);
-    std::string directory = target.parent_path().string();
-    if (directory.empty()) directory = ".";
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    return directory.empty() ? "." : directory;
+}
+
+// Writes text to a new file beside path (synced when sync), named in temporary. "" or the
+// failure; no temporary file is left after one.
+std::string writeTemporary(const std::string& path, std::string_view text, bool sync,
+                           std::string& temporary) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? path + ": is a directory" : path + ": is not a regular file";
-
-    std::string temporary;
+    const std::string name = std::filesystem::path(path).filename().string();
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary =
-            pathIn(directory, "." + target.filename().string() + ".new-" +
-                                  std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        temporary = pathIn(directoryOf(path), "." + name + ".new-" + std::to_string(::getpid()) +
+                                                  "-" + std::to_string(attempt));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return reason(path, errno);
-    bool done = writeAll(fd, text) && ::fsync(fd) == 0;
+    bool done = writeAll(fd, text) && (!sync || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && done) {
         done = false;
         error = errno;
     }
-    if (done && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        done = false;
-        error = errno;
-    }
-    if (!done) {
+    if (done) return "";
+    ::unlink(temporary.c_str());
+    return reason(path, error != 0 ? error : EIO);
+}
+
+} // namespace
+
+std::string replaceFile(const std::string& path, std::string_view text) {
+    std::string temporary;
+    if (std::string problem = writeTemporary(path, text, true, temporary); !problem.empty())
+        return problem;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
-        return reason(path, error != 0 ? error : EIO);
+        return reason(path, error);
     }
-    // The new name itself is made durable.
-    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncDirectory(directoryOf(path));
+    return "";
+}
+
+FileBatch::~FileBatch() {
+    for (const auto& file : pending_) ::unlink(file.temporary.c_str());
+}
+
+std::string FileBatch::add(const std::string& path, std::string_view text) {
+    Pending file{path, {}};
+    if (std::string problem = writeTemporary(path, text, false, file.temporary); !problem.empty())
+        return problem;
+    pending_.push_back(std::move(file));
+    return "";
+}
+
+std::string FileBatch::place(std::vector<std::string>& placed) {
+    if (pending_.empty()) return "";
+    // One sync of the file system puts every file of the batch on disk before any of them
+    // takes its name: far cheaper than a sync per file, which waits for the file system's
+    // journal each time.
+    std::string problem;
+    const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::syncfs(dir) != 0) problem = reason(directory_, errno);
+    if (dir >= 0) ::close(dir);
+    for (const auto& file : pending_) {
+        if (problem.empty() && ::rename(file.temporary.c_str(), file.path.c_str()) != 0)
+            problem = reason(file.path, errno);
+        if (problem.empty())
+            placed.push_back(file.path);
+        else
+            ::unlink(file.temporary.c_str());
+    }
+    pending_.clear();
+    syncDirectory(directory_);
+    return problem;
+}
+
+void syncDirectory(const std::string& path) {
+    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return "";
 }
 
 std::string ensureDirectory(const std::string& path) {

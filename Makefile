@@ -54,7 +54,8 @@ sanitize:
 # read); new inputs go to $(FUZZ_BUILD)/corpus/NAME, a failing input to $(FUZZ_BUILD)/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records form_file
+FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records form_file \
+  form_names
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKORVANTE_FUZZ=ON $(CMAKE_FLAGS)

@@ -276,5 +276,28 @@ TEST_F(CliBadInput, BusyLibrary) {
     EXPECT_TRUE(snapshot(dir_) == before);
 }
 
+// A record that another program left damaged ends a run through the library with the
+// library's line, after what came before it.
+TEST_F(CliBadInput, DamagedRecordEndsTheListAndTheExport) {
+    {
+        test_support::OtherConnection other((dir_ / "FORMIN.DAT").string());
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.plant("ZZZZZZ", "ZZZZZZ bad"));
+    }
+    const std::string damaged =
+        "korvante: FORMIN.DAT: the library is damaged (a record of 10 bytes)\n";
+    ProcessResult r = korvante({"list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "CUST\n");
+    EXPECT_EQ(r.err, damaged);
+    r = korvante({"export", "--all", "all"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "all/CUST.kform\n");
+    EXPECT_EQ(r.err, damaged);
+    r = korvante({"generate", "ZZZZZZ"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, damaged);
+}
+
 } // namespace
 } // namespace korvante::e2e

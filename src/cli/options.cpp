@@ -42,7 +42,7 @@ ArgumentsParse parseArguments(std::span<const std::string> args,
         }
         const bool isLong = arg[1] == '-';
         const std::string_view body = std::string_view(arg).substr(isLong ? 2 : 1);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         std::optional<std::string> inlineValue;
         std::string_view name = body;
         if (isLong) {
@@ -51,27 +51,27 @@ ArgumentsParse parseArguments(std::span<const std::string> args,
                 inlineValue = std::string(body.substr(eq + 1));
             }
             for (const auto& o : options)
-                if (o.name == name) spec = &o;
+                if (o.name == name) known = &o;
         } else {
             for (const auto& o : options)
-                if (o.letter != 0 && o.letter == body[0]) spec = &o;
+                if (o.letter != 0 && o.letter == body[0]) known = &o;
             if (body.size() > 1) inlineValue = std::string(body.substr(1));
         }
         const std::string given = isLong ? "--" + std::string(name) : arg.substr(0, 2);
-        if (spec == nullptr) return fail("unknown option " + given);
-        if (!spec->takesValue && inlineValue) return fail(given + " takes no value");
-        if (out.has(spec->name)) return fail(given + " is given twice");
+        if (known == nullptr) return fail("unknown option " + given);
+        if (!known->takesValue && inlineValue) return fail(given + " takes no value");
+        if (out.has(known->name)) return fail(given + " is given twice");
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return fail(given + " needs " + std::string(spec->value));
+                return fail(given + " needs " + std::string(known->value));
             }
         }
-        out.options.emplace(std::string(spec->name), std::move(value));
+        out.options.emplace(std::string(known->name), std::move(value));
     }
     return {std::move(out), {}};
 }

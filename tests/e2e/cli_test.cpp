@@ -9,6 +9,7 @@
 #include "e2e/cli_steps.h"
 #include "e2e/e2e_steps.h"
 #include "support/expected_texts.h"
+#include "support/other_connection.h"
 
 namespace korvante::e2e {
 namespace {
@@ -108,6 +109,45 @@ TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
     EXPECT_EQ(report.err, "");
     EXPECT_EQ(read("wide/FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
     EXPECT_FALSE(exists("wide/FORMOUT9.COB"));
+}
+
+// A failure on the way: exit status 1, the files written whole listed, the others said on
+// standard error, and an earlier program left as it was, as the painter's generation leaves
+// them.
+TEST_F(CliTest, GenerateThatFailsSaysWhatAndLeavesThePainterGenerationsFiles) {
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"});
+    const std::string program = read("FORMOUT9.COB");
+
+    std::filesystem::remove(dir_ / "FORMOUT3");
+    std::filesystem::create_directory(dir_ / "FORMOUT3");
+    ProcessResult r = korvante({"generate", "CUST"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> others = moduleNames;
+    others.erase(others.begin() + 3);
+    EXPECT_EQ(r.out, lines(others));
+    EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
+                     "korvante: FORMOUT3: cannot create: Is a directory\n"
+                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n");
+    EXPECT_EQ(read("FORMOUT9.COB"), program);
+    std::filesystem::remove(dir_ / "FORMOUT3");
+
+    // A field record that cannot be read ends the generation at its field.
+    {
+        test_support::OtherConnection fields((dir_ / "FIELDIN.DAT").string());
+        ASSERT_TRUE(fields.ok());
+        ASSERT_TRUE(fields.plant("CUST    0201", "bad"));
+    }
+    r = korvante({"generate", "CUST"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
+                     "korvante: FIELDIN.DAT: the library is damaged (a record of 3 bytes)\n"
+                     "korvante: generation ended: the modules are incomplete and FORMOUT9.COB "
+                     "is not built\n");
+    EXPECT_EQ(read("FORMOUT9.COB"), program);
 }
 
 TEST_F(CliTest, GenerateWarnsOfWhatTheCompilerWillReject) {

@@ -1,7 +1,11 @@
-// A whole generation with default names: the parameter records, every field found or created
-// in a real FIELDIN.DAT, the module files written and closed, and in screen mode FORMOUT9.COB.
+// A whole generation with default names through the program's own flow, in files on disk:
+// the parameter records loaded (created when new), runGeneration settling every field in a
+// real FIELDIN.DAT and marking it on screen, the module files written and closed, in screen
+// mode FORMOUT9.COB built from the sample skeleton, and the summary shown and answered.
 #include <benchmark/benchmark.h>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,41 +13,24 @@
 #include <filesystem>
 #include <string>
 
-#include "generator/generation_driver.h"
-#include "generator/program_builder.h"
+#include "editor/editor_state.h"
+#include "fields/generation_flow.h"
 #include "library/field_store.h"
+#include "terminal/terminal.h"
 
 namespace korvante {
 namespace {
 
-// Settles each field as the dialog does when no field is asked: find or create its record,
-// follow its preface, prepare its names.
-class DefaultNames : public FieldSourceProvider {
+// A terminal that answers every question with Enter and keeps the last screen it was given.
+class EnterBackend : public Backend {
 public:
-    DefaultNames(FieldStore& store, const FormName& form, GenerationParameters& params)
-        : store_(store), form_(form), params_(params) {}
-
-    Settlement settle(const FormItem& field, FieldSource& source) override {
-        if (field.rowNumber != lastRow_) ++lineOrdinal_;
-        lastRow_ = field.rowNumber;
-        const FieldKey key = fieldKey(form_, lineOrdinal_, field.fieldOrdinal);
-        FieldSourceRecord record;
-        if (!findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record)
-                 .isOk())
-            return Settlement::Stop;
-        params_.workingPreface = record.preface;
-        deriveTrimmedPreface(params_);
-        source = prepareNames(record.fieldName.view(), record.preface.view(),
-                              record.screenInput.view() == "Y", !params_.copylibName.blank());
-        return Settlement::Settled;
-    }
+    void render(const Screen& screen) override { shown_ = screen; }
+    Key readKey() override { return Key::of(Key::Type::Enter); }
+    void bell() override {}
+    const Screen& shown() const { return shown_; }
 
 private:
-    FieldStore& store_;
-    FormName form_;
-    GenerationParameters& params_;
-    int lineOrdinal_ = 0;
-    int lastRow_ = 0;
+    Screen shown_;
 };
 
 struct Form {
@@ -53,10 +40,9 @@ struct Form {
 
 Form exampleForm() {
     Form form{ScreenMode::Screen, {}};
-    form.rows.fill(std::string(132, ' '));
-    form.rows[0] = padded(" Customer No              999999", 132);
-    form.rows[1] = padded(" Customer Name            " + std::string(45, 'X'), 132);
-    form.rows[2] = padded(" Sales                    ZZZZ.ZZ-", 132);
+    form.rows[0] = " Customer No              999999";
+    form.rows[1] = " Customer Name            " + std::string(45, 'X');
+    form.rows[2] = " Sales                    ZZZZ.ZZ-";
     return form;
 }
 
@@ -69,81 +55,113 @@ Form densestForm() {
     return form;
 }
 
-// A directory of its own with the sample skeleton, removed at the end.
+bool inMemory(const std::string& path) {
+    struct statfs fs {};
+    return ::statfs(path.c_str(), &fs) == 0 &&
+           (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+}
+
+// A directory of its own with the sample skeleton, the current directory while it exists, on
+// a disk rather than in memory where there is one (TMPDIR, then /var/tmp, then /tmp): a
+// durable write costs what the disk's sync costs.
 class WorkDirectory {
 public:
     WorkDirectory() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvante-gen-XXXXXX";
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+        std::string base = "/tmp";
+        for (std::string candidate :
+             {std::string(tmp != nullptr ? tmp : ""), std::string("/var/tmp")})
+            if (!candidate.empty() && ::access(candidate.c_str(), W_OK) == 0 &&
+                !inMemory(candidate)) {
+                base = candidate;
+                break;
+            }
+        std::string pattern = base + "/korvante-gen-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
         std::filesystem::copy_file(std::filesystem::path(KORVANTE_SOURCE_DIR) / "skeletons/FORMIN3",
                                    path_ + "/FORMIN3");
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
     }
-    ~WorkDirectory() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string file(const char* name) const { return path_ + "/" + name; }
+    ~WorkDirectory() {
+        if (path_.empty()) return;
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(path_);
+    }
+    bool made() const { return !path_.empty(); }
+    bool onDisk() const { return !inMemory(path_); }
 
 private:
     std::string path_;
+    std::filesystem::path previous_;
 };
 
-void removeFieldFile(const WorkDirectory& dir) {
-    for (const char* name : {"FIELDIN.DAT", "FIELDIN.DAT-wal", "FIELDIN.DAT-shm"})
-        ::unlink(dir.file(name).c_str());
+void removeFieldFile() {
+    for (const char* name : {"FIELDIN.DAT", "FIELDIN.DAT-wal", "FIELDIN.DAT-shm"}) ::unlink(name);
 }
 
-bool generateOnce(const Form& form, FieldStore& store, const std::string& dir) {
-    const FormName name("BENCH");
+// As the editor hands the form over when the naming question is answered with D: FIELDIN.DAT
+// is open, the parameter records are loaded, then the generation runs. True when it ended
+// with the summary and no failure above it.
+bool generateOnce(Terminal& terminal, EnterBackend& backend, const EditorState& state,
+                  FieldStore& store) {
     GenerationParameters params;
-    if (!loadParameters(store, name, params).isOk()) return false;
-    FormText rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = form.rows[i];
-    ModuleFiles files(dir);
-    DefaultNames source(store, name, params);
-    bool ok = generateModules(rows, form.mode, params, source, files) == GenerationEnd::Complete;
-    ok = files.close().empty() && ok;
-    if (form.mode == ScreenMode::Screen)
-        ok = buildProgram(params, dir).result == ProgramBuild::Result::Built && ok;
-    return ok;
+    if (!loadParameters(store, state.current.name, params).isOk()) return false;
+    const Outcome out = runGeneration(terminal, state, store, params, NamingMode::Default);
+    return out.next == Next::MainMenu && backend.shown().line(4).rfind("    FORMOUT  ---", 0) == 0;
 }
 
 // fresh: FIELDIN.DAT starts empty every time, so every field record is written; otherwise
-// the records of the first run are found again.
-void generationBench(benchmark::State& state, Form (*makeForm)(), bool fresh) {
+// the records of the first run are found again. Opening FIELDIN.DAT is not timed: the editor
+// opens it before the print question. target: shown beside the figure.
+void generationBench(benchmark::State& state, Form (*makeForm)(), bool fresh, const char* target) {
     const Form form = makeForm();
+    EditorState editor;
+    editor.current.name = FormName("BENCH");
+    editor.mode = form.mode;
+    for (std::size_t i = 0; i < form.rows.size(); ++i)
+        editor.row(static_cast<int>(i) + 3).assign(form.rows[i]);
+    editor.lineCount = 22;
+
     WorkDirectory dir;
+    if (!dir.made()) {
+        state.SkipWithError("no working directory");
+        return;
+    }
+    std::string label = target;
+    if (!dir.onDisk()) label += label.empty() ? "in memory, not on a disk" : "; in memory";
+    state.SetLabel(label);
+    EnterBackend backend;
+    Terminal terminal(backend);
     FieldStore store;
-    if (!store.open(dir.file("FIELDIN.DAT")).isOk() || !generateOnce(form, store, dir.path())) {
+    if (!store.open().isOk() || !generateOnce(terminal, backend, editor, store)) {
         state.SkipWithError("the first generation failed");
         return;
     }
     for (auto _ : state) {
-        if (fresh) {
-            state.PauseTiming();
-            store.close();
-            removeFieldFile(dir);
-            if (!store.open(dir.file("FIELDIN.DAT")).isOk()) {
-                state.SkipWithError(store.errorText().c_str());
-                break;
-            }
-            state.ResumeTiming();
+        state.PauseTiming();
+        if (fresh) removeFieldFile();
+        const bool opened = store.open().isOk();
+        state.ResumeTiming();
+        if (!opened) {
+            state.SkipWithError(store.errorText().c_str());
+            break;
         }
-        if (!generateOnce(form, store, dir.path())) {
+        if (!generateOnce(terminal, backend, editor, store)) {
             state.SkipWithError("a generation failed");
             break;
         }
     }
 }
 
-BENCHMARK_CAPTURE(generationBench, example_new_records, exampleForm, true)
+BENCHMARK_CAPTURE(generationBench, example_new_records, exampleForm, true, "target <= 5 ms")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(generationBench, example_found_records, exampleForm, false)
+BENCHMARK_CAPTURE(generationBench, example_found_records, exampleForm, false, "")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(generationBench, densest_new_records, densestForm, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(generationBench, densest_found_records, densestForm, false)
+BENCHMARK_CAPTURE(generationBench, densest_new_records, densestForm, true, "target <= 30 ms")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(generationBench, densest_found_records, densestForm, false, "")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

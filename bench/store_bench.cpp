@@ -148,8 +148,9 @@ void findOrCreateAll(FieldStore& store) {
     benchmark::DoNotOptimize(record);
 }
 
-// fresh: every record is created (a durable write each); otherwise all are found.
-void fieldFindOrCreate(benchmark::State& state, bool fresh) {
+// fresh: every record is created (a durable write each, or with batch all in one
+// transaction); otherwise all are found.
+void fieldFindOrCreate(benchmark::State& state, bool fresh, bool batched) {
     FieldFile file;
     FieldStore store;
     if (!store.open(file.path()).isOk()) {
@@ -168,11 +169,17 @@ void fieldFindOrCreate(benchmark::State& state, bool fresh) {
             }
             state.ResumeTiming();
         }
+        FieldBatch batch(store);
+        if (batched && !batch.begin().isOk()) std::abort();
         findOrCreateAll(store);
+        if (!batch.commit().isOk()) std::abort();
     }
 }
-BENCHMARK_CAPTURE(fieldFindOrCreate, new_1000, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(fieldFindOrCreate, found_1000, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fieldFindOrCreate, new_1000, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(fieldFindOrCreate, new_1000_one_batch, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fieldFindOrCreate, found_1000, false, false)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvante

@@ -82,6 +82,14 @@ int runGenerate(Console& console, const Arguments& args) {
         return console.fail("generation ended: no module written");
     }
 
+    // The field records the generation creates are stored in one transaction once the
+    // modules are written, all of them or none, as with naming D in the painter.
+    FieldBatch batch(fields);
+    if (FileStatus s = batch.begin(); !s.isOk()) {
+        console.message(fields.failureText(s));
+        return console.fail("generation ended: no module written");
+    }
+
     FormText rows;
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = form.lines[i + 2].view();
     std::vector<std::string> failures;
@@ -89,14 +97,20 @@ int runGenerate(Console& console, const Arguments& args) {
     StoredFieldSource source(fields, *name, params);
     RecordingSource recorder(source);
     const GenerationEnd end = generateModules(rows, mode, params, recorder, files, dialect);
-    fields.close();
-    if (end != GenerationEnd::Complete) failures.push_back(source.failure());
-    for (std::string& failure : files.close()) failures.push_back(std::move(failure));
     if (end != GenerationEnd::Complete) {
-        for (const std::string& failure : failures) console.message(failure);
+        console.message(source.failure());
+        for (const std::string& failure : files.close()) console.message(failure);
         return console.fail("generation ended: the modules are incomplete and " +
                             std::string(programFile) + " is not built");
     }
+    if (FileStatus s = batch.commit(); !s.isOk()) {
+        console.message(fields.failureText(s));
+        for (const std::string& failure : files.close()) console.message(failure);
+        return console.fail("generation ended: no new field record stored and " +
+                            std::string(programFile) + " not built");
+    }
+    fields.close();
+    for (std::string& failure : files.close()) failures.push_back(std::move(failure));
 
     // The modules that were written whole.
     std::vector<std::string> written;

@@ -100,7 +100,8 @@ public:
 
     int run(const std::vector<Incoming>& incoming) {
         if (!openForms()) return exitFailure;
-        if (FileStatus s = forms_.begin(); !s.isOk()) return console_.fail(failureOf(forms_, s));
+        if (FileStatus s = forms_.beginBatch(); !s.isOk())
+            return console_.fail(failureOf(forms_, s));
         // A form on file stops the call before anything is written, unless it is replaced.
         for (const Incoming& in : incoming) {
             FormRecord onFile;
@@ -123,19 +124,20 @@ public:
         }
         // Both logs hold everything before either file commits.
         if (fieldsOpen_) {
-            if (FileStatus s = fields_.flush(); !s.isOk()) return abandon(fields_.failureText(s));
+            if (FileStatus s = fields_.flushBatch(); !s.isOk())
+                return abandon(fields_.failureText(s));
         }
-        if (FileStatus s = forms_.flush(); !s.isOk()) return abandon(failureOf(forms_, s));
+        if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(failureOf(forms_, s));
         // A commit that fails may still have reached the disk: the records of FIELDIN.DAT
         // are put back as they were in a transaction of their own either way.
         if (fieldsOpen_) {
-            if (FileStatus s = fields_.commit(); !s.isOk()) {
+            if (FileStatus s = fields_.commitBatch(); !s.isOk()) {
                 console_.message(fields_.failureText(s));
-                static_cast<void>(forms_.rollback());
+                static_cast<void>(forms_.rollbackBatch());
                 return putBackRecords();
             }
         }
-        if (FileStatus s = forms_.commit(); !s.isOk()) {
+        if (FileStatus s = forms_.commitBatch(); !s.isOk()) {
             console_.message(failureOf(forms_, s));
             return putBackRecords();
         }
@@ -165,7 +167,7 @@ private:
         }
         if (!records && !(formFiles && fileExists(fieldLibrary))) return true;
         FileStatus s = fields_.open(fieldLibrary);
-        if (s.isOk()) s = fields_.begin();
+        if (s.isOk()) s = fields_.beginBatch();
         if (!s.isOk()) {
             console_.message(fields_.failureText(s));
             return false;
@@ -191,15 +193,15 @@ private:
     // Nothing of the call is stored: both transactions rolled back.
     int abandon(const std::string& message) {
         if (!message.empty()) console_.message(message);
-        if (fieldsOpen_) static_cast<void>(fields_.rollback());
-        static_cast<void>(forms_.rollback());
+        if (fieldsOpen_) static_cast<void>(fields_.rollbackBatch());
+        static_cast<void>(forms_.rollbackBatch());
         return exitFailure;
     }
 
     // A commit failed: FIELDIN.DAT's records of these forms are put back as they were.
     int putBackRecords() {
         if (!fieldsOpen_) return exitFailure;
-        FileStatus s = fields_.begin();
+        FileStatus s = fields_.beginBatch();
         for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
             const FormName name(it->first);
             std::vector<FieldRecordText> now;
@@ -209,10 +211,10 @@ private:
             for (std::size_t i = 0; s.isOk() && i < it->second.size(); ++i)
                 s = fields_.write(it->second[i]);
         }
-        if (s.isOk()) s = fields_.commit();
+        if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;
         console_.message(fields_.failureText(s));
-        static_cast<void>(fields_.rollback());
+        static_cast<void>(fields_.rollbackBatch());
         return console_.fail(fieldLibrary + " may hold the field records of this import without " +
                              "its forms in " + formLibrary + ": import the same files again " +
                              "(with --replace) to store them");

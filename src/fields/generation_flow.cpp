@@ -43,6 +43,9 @@ constexpr std::string_view reportModeNote =
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
 constexpr std::string_view endedIncomplete =
     "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
+constexpr std::string_view endedBeforeModules = "Generation ended: no module written";
+constexpr std::string_view endedUnstored =
+    "Generation ended: no new field record stored and FORMOUT9.COB not built";
 // Lines above the list that stay on screen with the list and its pause.
 constexpr std::size_t problemLines = 12;
 
@@ -86,6 +89,15 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     const Fixed<9> storedPreface = params.workingPreface;
     std::vector<std::string> failures;
     std::vector<FieldSource> settledFields;
+    // With default names nothing is typed, so a run that ends midway loses nothing a user
+    // gave: the records this generation creates are stored in one transaction once the
+    // modules are written, all of them or none. Such a generation never restarts. Names the
+    // user types are stored one answer at a time.
+    FieldBatch batch(store);
+    if (mode == NamingMode::Default)
+        if (FileStatus s = batch.begin(); !s.isOk())
+            return showGenerationEnded(terminal, store,
+                                       {store.failureText(s), std::string(endedBeforeModules)});
     for (;;) {
         ModuleFiles files(".", dialect);
         FieldSourceDialog dialog(terminal, state, store, params, mode);
@@ -108,6 +120,15 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
             failures.push_back(dialog.failure());
             for (std::string& f : files.close()) failures.push_back(std::move(f));
             failures.emplace_back(endedIncomplete);
+            return showGenerationEnded(terminal, store, failures);
+        }
+        // Stored before anything is built or claimed. When they cannot be, the modules name
+        // default names that are not on file; the next generation with default names creates
+        // the same ones again, so they agree with it.
+        if (FileStatus s = batch.commit(); !s.isOk()) {
+            failures.push_back(store.failureText(s));
+            for (std::string& f : files.close()) failures.push_back(std::move(f));
+            failures.emplace_back(endedUnstored);
             return showGenerationEnded(terminal, store, failures);
         }
         store.close();

@@ -22,6 +22,8 @@ namespace korvante {
 // FIELDIN.DAT fails the generation ends there: the failure is shown instead of the summary.
 // The dialect is that of screen mode: report mode always writes the classic modules. In the
 // screen dialect a missing skeleton FORMIN3S is a failure above the summary.
+// With default names the records the generation creates are stored together, all or none,
+// once the modules are written and before FORMOUT9.COB is built.
 Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode,
                       Dialect dialect = Dialect::Classic);

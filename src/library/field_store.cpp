@@ -54,17 +54,38 @@ FileStatus FieldStore::readNext(FieldRecordText& record) {
     return s;
 }
 
-FileStatus FieldStore::begin() {
+FileStatus FieldStore::beginBatch() {
     return file_->begin();
 }
-FileStatus FieldStore::commit() {
+FileStatus FieldStore::commitBatch() {
     return file_->commit();
 }
-FileStatus FieldStore::rollback() {
+FileStatus FieldStore::rollbackBatch() {
     return file_->rollback();
 }
-FileStatus FieldStore::flush() {
+FileStatus FieldStore::flushBatch() {
     return file_->flush();
+}
+bool FieldStore::inBatch() const {
+    return file_->inTransaction();
+}
+
+FieldBatch::~FieldBatch() {
+    // Nothing to report from here: the scope is left because the work has already failed,
+    // and a rollback that fails closes the file, which takes the batch back as well.
+    if (begun_ && store_.inBatch()) static_cast<void>(store_.rollbackBatch());
+}
+
+FileStatus FieldBatch::begin() {
+    FileStatus s = store_.beginBatch();
+    begun_ = s.isOk();
+    return s;
+}
+
+FileStatus FieldBatch::commit() {
+    if (!begun_) return FileStatus::ok();
+    begun_ = false;
+    return store_.commitBatch();
 }
 
 const std::string& FieldStore::errorText() const {

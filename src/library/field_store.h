@@ -38,11 +38,17 @@ public:
     // The next record in ascending key order; "10" at the end.
     FileStatus readNext(FieldRecordText& record);
 
-    // Several changes stored together or not at all (IndexedFile::begin).
-    FileStatus begin();
-    FileStatus commit();
-    FileStatus rollback();
-    FileStatus flush();
+    // A batch: the writes from beginBatch() on are stored together, all or none, when
+    // commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take every
+    // one of them back. Reads in between see them. While a batch is open another copy of the
+    // program waits to write FIELDIN.DAT (up to the busy timeout), so it is kept short.
+    FileStatus beginBatch();
+    FileStatus commitBatch();
+    FileStatus rollbackBatch();
+    // Writes the batch to the file's log, still uncommitted, so that its commit has little
+    // left to write (and little left to fail).
+    FileStatus flushBatch();
+    bool inBatch() const;
 
     const std::string& errorText() const;
     // One line naming the file and saying why the operation that gave status failed.
@@ -51,6 +57,24 @@ public:
 private:
     std::unique_ptr<IndexedFile> file_;
     std::string path_;
+};
+
+// A batch of the store that is taken back unless it is committed: when the scope is left
+// after begin() without a commit() that returned "00", the writes since begin() are undone.
+class FieldBatch {
+public:
+    explicit FieldBatch(FieldStore& store) : store_(store) {}
+    ~FieldBatch();
+    FieldBatch(const FieldBatch&) = delete;
+    FieldBatch& operator=(const FieldBatch&) = delete;
+
+    FileStatus begin();
+    // "00" and nothing done when no batch was begun.
+    FileStatus commit();
+
+private:
+    FieldStore& store_;
+    bool begun_ = false;
 };
 
 // The record operations of the dialogs and the generation. Each returns "00", or the status

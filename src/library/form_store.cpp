@@ -48,16 +48,16 @@ FileStatus FormStore::readNext(FormRecord& record) {
     return s;
 }
 
-FileStatus FormStore::begin() {
+FileStatus FormStore::beginBatch() {
     return file_->begin();
 }
-FileStatus FormStore::commit() {
+FileStatus FormStore::commitBatch() {
     return file_->commit();
 }
-FileStatus FormStore::rollback() {
+FileStatus FormStore::rollbackBatch() {
     return file_->rollback();
 }
-FileStatus FormStore::flush() {
+FileStatus FormStore::flushBatch() {
     return file_->flush();
 }
 

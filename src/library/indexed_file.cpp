@@ -366,9 +366,58 @@ void IndexedFile::close() {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
+    // Closing the connection takes back a transaction that is still open.
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
     positioned_ = false;
+    transaction_ = false;
+}
+
+FileStatus IndexedFile::begin() {
+    if (!isOpen()) return notOpen();
+    if (transaction_) return fail(FileStatus::permanentError(), "a transaction is already open");
+    FileStatus s = exec("BEGIN IMMEDIATE", "write");
+    if (!s.isOk()) return s;
+    transaction_ = true;
+    return outcome(s);
+}
+
+FileStatus IndexedFile::commit() {
+    if (!isOpen()) return notOpen();
+    if (!transaction_) return fail(FileStatus::permanentError(), "no transaction is open");
+    FileStatus s = transactionIntact();
+    if (s.isOk()) s = exec("COMMIT", "write");
+    if (s.isOk()) {
+        transaction_ = false;
+        return outcome(s);
+    }
+    // A commit that failed may leave the transaction open (the lock was busy, the log could
+    // not be synced); none of it is to be stored, so it is taken back. The commit's message
+    // is the one reported: a rollback that fails closes the file, which takes it back too.
+    const std::string message = error_;
+    static_cast<void>(rollback());
+    error_ = message;
+    return s;
+}
+
+FileStatus IndexedFile::rollback() {
+    if (!isOpen()) return notOpen();
+    if (!transaction_) return outcome(FileStatus::ok());
+    transaction_ = false;
+    if (sqlite3_get_autocommit(db_) != 0) return outcome(FileStatus::ok()); // given up already
+    FileStatus s = exec("ROLLBACK", "rollback");
+    // Closing the connection takes the transaction back where ROLLBACK could not.
+    if (!s.isOk()) close();
+    return outcome(s);
+}
+
+// SQLite gives a transaction up by itself after some failures (a full disk, an I/O error);
+// a write after that would be committed on its own, so it is refused.
+FileStatus IndexedFile::transactionIntact() {
+    if (transaction_ && sqlite3_get_autocommit(db_) != 0)
+        return fail(FileStatus::permanentError(),
+                    "the writes in progress were taken back after a failure; write not done");
+    return FileStatus::ok();
 }
 
 namespace {
@@ -428,6 +477,7 @@ FileStatus IndexedFile::read(std::string_view key, std::string& record) {
 
 FileStatus IndexedFile::write(std::string_view record) {
     if (!isOpen()) return notOpen();
+    if (FileStatus s = transactionIntact(); !s.isOk()) return s;
     if (record.size() != recordSize_) return fail(FileStatus::permanentError(), "bad record size");
     bindBlob(insert_, 1, record.substr(0, keySize_));
     bindBlob(insert_, 2, record);
@@ -439,6 +489,7 @@ FileStatus IndexedFile::write(std::string_view record) {
 
 FileStatus IndexedFile::rewrite(std::string_view record) {
     if (!isOpen()) return notOpen();
+    if (FileStatus s = transactionIntact(); !s.isOk()) return s;
     if (record.size() != recordSize_) return fail(FileStatus::permanentError(), "bad record size");
     bindBlob(update_, 1, record.substr(0, keySize_));
     bindBlob(update_, 2, record);
@@ -449,6 +500,7 @@ FileStatus IndexedFile::rewrite(std::string_view record) {
 
 FileStatus IndexedFile::remove(std::string_view key) {
     if (!isOpen()) return notOpen();
+    if (FileStatus s = transactionIntact(); !s.isOk()) return s;
     if (key.size() != keySize_) return outcome(FileStatus::notFound());
     bindBlob(delete_, 1, key);
     int rc = run(delete_);
@@ -482,40 +534,6 @@ FileStatus IndexedFile::readNext(std::string& record) {
         record = std::move(next);
     }
     return outcome(s);
-}
-
-FileStatus IndexedFile::begin() {
-    if (!isOpen()) return notOpen();
-    if (inTransaction()) return fail(FileStatus::permanentError(), "a transaction is already open");
-    // IMMEDIATE: the write lock now, so that a busy library is found before anything is done.
-    return outcome(exec("BEGIN IMMEDIATE", "write"));
-}
-
-FileStatus IndexedFile::commit() {
-    if (!isOpen()) return notOpen();
-    if (!inTransaction())
-        return fail(FileStatus::permanentError(), "no transaction is open (it was rolled back)");
-    FileStatus s = exec("COMMIT", "write");
-    if (s.isOk()) return outcome(s);
-    // Whatever the commit left undone is undone; the message stays that of the commit.
-    if (inTransaction()) {
-        const std::string reason = error_;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        error_ = reason;
-    }
-    return s;
-}
-
-FileStatus IndexedFile::rollback() {
-    if (!isOpen()) return notOpen();
-    // SQLite rolls a transaction back by itself after some failures (a full disk, an I/O
-    // error); nothing is left to do then.
-    if (!inTransaction()) return outcome(FileStatus::ok());
-    return outcome(exec("ROLLBACK", "rollback"));
-}
-
-bool IndexedFile::inTransaction() const {
-    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
 FileStatus IndexedFile::flush() {

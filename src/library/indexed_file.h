@@ -41,15 +41,16 @@ public:
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
 
-    // Several operations stored together or not at all. begin() takes the write lock at once
-    // (waiting for another program up to the busy timeout, "91" when it does not get it);
-    // the operations until commit() are durable together when it returns. A commit that fails
-    // and rollback() leave the file as it was before begin(). Closing the file with a
-    // transaction open rolls it back. Without begin() each operation is its own transaction.
+    // A transaction: the writes, rewrites and deletes from begin() on are stored together
+    // when commit() returns "00", and none of them after rollback(), a failed commit or
+    // close(). Reads in between see them. begin() takes the write lock at once (waiting for
+    // another copy of the program up to the busy timeout), so a write inside never waits.
+    // Once SQLite has given a transaction up after a failure, every later write, rewrite,
+    // delete and the commit fail, so no write of it is stored on its own.
     FileStatus begin();
     FileStatus commit();
     FileStatus rollback();
-    bool inTransaction() const;
+    bool inTransaction() const { return transaction_; }
     // Writes the changes of the open transaction to the log, still uncommitted, so that the
     // commit has little left to write; a failure here leaves the transaction to roll back.
     FileStatus flush();
@@ -69,6 +70,7 @@ private:
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);
     FileStatus notOpen();
     FileStatus outcome(FileStatus status);
+    FileStatus transactionIntact();
 
     std::size_t keySize_;
     std::size_t recordSize_;
@@ -82,6 +84,7 @@ private:
     sqlite3_stmt* after_ = nullptr;
     std::string position_; // the key the next readNext starts after
     bool positioned_ = false;
+    bool transaction_ = false;
 };
 
 } // namespace korvante

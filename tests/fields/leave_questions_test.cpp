@@ -6,6 +6,7 @@
 
 #include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "library/fault_vfs.h"
 #include "support/cobc.h"
 #include "support/example_form.h"
 #include "support/other_connection.h"
@@ -13,6 +14,8 @@
 namespace korvante::testing {
 namespace {
 
+using test_support::Fault;
+using test_support::FaultVfs;
 using test_support::summaryLines;
 
 const std::string printLine = screenLine({{5, "Print Form? (Y/N)"}, {26, "N"}});
@@ -327,10 +330,13 @@ protected:
         other = std::make_unique<test_support::OtherConnection>("FIELDIN.DAT");
         ASSERT_TRUE(other->ok());
     }
-    // The user's records, the one under damaged cut to 3 bytes.
-    void plantRecords(std::string_view damaged) {
+    // The user's records, the one under damaged cut to 3 bytes; with parametersOnly the three
+    // parameter records alone.
+    void plantRecords(std::string_view damaged, bool parametersOnly = false) {
         for (const auto& [key, record] : usersRecords)
-            ASSERT_TRUE(other->plant(key, key == damaged ? "xyz" : record));
+            if (!parametersOnly || std::string_view(key).substr(8) < "0003") {
+                ASSERT_TRUE(other->plant(key, key == damaged ? "xyz" : record));
+            }
     }
     void expectRecordsKept(std::string_view damaged) {
         for (const auto& [key, record] : usersRecords)
@@ -389,6 +395,93 @@ TEST_F(FieldFileFaultTest, AnswersThatCannotBeStoredEndItBeforeAnyModule) {
     ASSERT_TRUE(other->release());
     EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
     expectRecordsKept("");
+}
+
+// With default names the field records are stored together after the modules: a commit
+// that fails stores none of them and ends the generation before FORMOUT9.COB is built. The
+// modules it wrote name the defaults, which the next generation creates again.
+TEST_F(FieldFileFaultTest, DefaultNamesThatCannotBeStoredAreNoneOfThemStored) {
+    struct Case {
+        Fault fault;
+        const char* reason;
+    };
+    for (const Case& c : {Case{Fault::WriteError, "disk I/O error"},
+                          Case{Fault::DiskFull, "database or disk is full"},
+                          Case{Fault::SyncError, "disk I/O error"}}) {
+        SCOPED_TRACE(test_support::faultName(c.fault));
+        for (const char* key : {"CUST    0101", "CUST    0201", "CUST    0301"})
+            ASSERT_TRUE(other->remove(key));
+        plantRecords("", true);
+        std::string modules;
+        {
+            FaultVfs vfs;
+            keys = ScriptBackend();
+            keys.enter().enter().line("D"); // print, format, naming D
+            keys.enter();                   // the pause after the failure
+            // The parameter records are on file: the commit makes the first write and sync.
+            keys.when(3, [&] { vfs.arm(c.fault, 1); });
+            expectEndedWith(run(), {std::string("FIELDIN.DAT: write failed: ") + c.reason,
+                                    "Generation ended: no new field record stored and "
+                                    "FORMOUT9.COB not built"});
+            EXPECT_TRUE(vfs.fired());
+            modules = readFile("FORMOUT") + readFile("FORMOUT8");
+        }
+        for (const auto& [key, record] : usersRecords)
+            EXPECT_EQ(other->data(key),
+                      std::string_view(key).substr(8) < "0003" ? record : "missing")
+                << key;
+
+        keys = ScriptBackend();
+        keys.enter().enter().line("D").enter();
+        EXPECT_EQ(run().next, Next::MainMenu);
+        EXPECT_EQ(readFile("FORMOUT") + readFile("FORMOUT8"), modules);
+        EXPECT_EQ(other->data("CUST    0201"), "CUST    0201CM-      C02-01            Y");
+        writeFile("FORMOUT9.COB", "a program built earlier\n");
+    }
+}
+
+// The transaction of a generation with default names takes the lock before the first field:
+// while another program holds it, nothing is written.
+TEST_F(FieldFileFaultTest, DefaultNamesUnderAnotherProgramsLockWriteNoModule) {
+    plantRecords("", true);
+    keys.enter().enter().line("D"); // print, format, naming D
+    keys.enter();                   // the pause after the failure
+    keys.when(3, [this] { ASSERT_TRUE(other->holdWriteLock()); });
+    expectEndedWith(run(), {"FIELDIN.DAT: the library is busy (another program is using it); "
+                            "write not done",
+                            noModuleLine});
+    ASSERT_TRUE(other->release());
+    EXPECT_FALSE(std::filesystem::exists("FORMOUT"));
+    EXPECT_EQ(other->data("CUST    0101"), "missing");
+}
+
+// A generation with default names that stops at a field stores none of the records it made
+// before that field.
+TEST_F(FieldFileFaultTest, DefaultNamesEndedAtAFieldStoreNoneOfTheNewRecords) {
+    plantRecords("", true);
+    ASSERT_TRUE(other->plant("CUST    0201", "xyz"));
+    keys.enter().enter().line("D"); // print, format, naming D
+    keys.enter();                   // the pause after the failure
+    expectEndedWith(run(), {damagedLine, incompleteLine});
+    EXPECT_EQ(other->data("CUST    0101"), "missing");
+    EXPECT_EQ(other->data("CUST    0201"), "xyz");
+    EXPECT_EQ(other->data("CUST    0301"), "missing");
+    EXPECT_EQ(other->data("CUST    0000"), usersRecords[0].second);
+}
+
+// With own names each answer is stored as it is given: a failure at a later field keeps it.
+TEST_F(FieldFileFaultTest, EachTypedNameIsStoredAsItIsGiven) {
+    plantRecords("");
+    FaultVfs vfs;
+    keys.enter().enter().enter();                 // print, format, naming E
+    keys.enter().enter().enter().enter().enter(); // questions 1, 2, 3, 6, 8
+    keys.line("CUSTOMER-NO");                     // the first field's name
+    keys.line("CUSTOMER-NAME");                   // the second's, which cannot be stored
+    keys.enter();                                 // the pause after the failure
+    keys.when(20, [&] { vfs.arm(Fault::WriteError, 1); });
+    expectEndedWith(run(), {"FIELDIN.DAT: rewrite failed: disk I/O error", incompleteLine});
+    EXPECT_EQ(other->data("CUST    0101"), "CUST    0101CM-      CUSTOMER-NO       Y");
+    EXPECT_EQ(other->data("CUST    0201"), "CUST    0201CM-      CUST-NAME         Y");
 }
 
 } // namespace

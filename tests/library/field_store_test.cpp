@@ -192,6 +192,60 @@ TEST_F(FieldStoreTest, FieldRecordIsCreatedOnceThenFound) {
     EXPECT_EQ(raw(key.str()), "CUST    0203NEW-     CUSTOMER-NAME     N");
 }
 
+// The writes of a batch: a new record, a changed one and a found one, seen by reads inside
+// the batch, by nobody else until the commit, and kept or dropped together at its end.
+TEST_F(FieldStoreTest, BatchStoresItsWritesTogetherOrNone) {
+    struct Case {
+        const char* end;
+        bool stored;
+        std::function<void(FieldStore&, FieldBatch&)> finish;
+    };
+    const Case cases[] = {
+        {"commit", true, [](FieldStore&, FieldBatch& b) { EXPECT_TRUE(b.commit().isOk()); }},
+        {"rollback", false,
+         [](FieldStore& s, FieldBatch&) { EXPECT_TRUE(s.rollbackBatch().isOk()); }},
+        {"close", false, [](FieldStore& s, FieldBatch&) { s.close(); }},
+        {"leaving the scope", false, [](FieldStore&, FieldBatch&) {}},
+    };
+    const std::string before = "CUST    0101CUST-    C01-01            Y";
+    const std::string changed = "CUST    0101CUST-    CUSTOMER-NO       N";
+    const std::string added = "CUST    0201CUST-    C02-01            Y";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        if (!store.isOpen()) {
+            ASSERT_EQ(store.open(), FileStatus::ok());
+        }
+        test_support::OtherConnection other("FIELDIN.DAT");
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE(other.plant("CUST    0101", before));
+        ASSERT_TRUE(other.remove("CUST    0201"));
+        {
+            FieldBatch batch(store);
+            ASSERT_EQ(batch.begin(), FileStatus::ok()) << store.errorText();
+            EXPECT_TRUE(store.inBatch());
+            EXPECT_EQ(store.beginBatch(), FileStatus::permanentError());
+            EXPECT_EQ(store.write(FieldRecordText(added)), FileStatus::ok());
+            EXPECT_EQ(store.rewrite(FieldRecordText(changed)), FileStatus::ok());
+            EXPECT_EQ(store.write(FieldRecordText(added)), FileStatus::duplicateKey());
+            EXPECT_EQ(raw("CUST    0201"), added);
+            EXPECT_EQ(raw("CUST    0101"), changed);
+            EXPECT_EQ(other.data("CUST    0201"), "missing");
+            EXPECT_EQ(other.data("CUST    0101"), before);
+            c.finish(store, batch);
+        }
+        EXPECT_FALSE(store.inBatch());
+        EXPECT_EQ(other.data("CUST    0201"), c.stored ? added : "missing");
+        EXPECT_EQ(other.data("CUST    0101"), c.stored ? changed : before);
+        if (store.isOpen()) {
+            EXPECT_EQ(store.commitBatch(), FileStatus::permanentError());
+            // Outside a batch each write is stored at once again.
+            ASSERT_EQ(rewriteField(store, fieldKey(FormName("CUST"), 1, 1), FieldSourceRecord{}),
+                      FileStatus::ok());
+            EXPECT_EQ(other.data("CUST    0101"), "CUST    0101" + std::string(28, ' '));
+        }
+    }
+}
+
 // The record operations of the dialogs, each with what it is asked to do.
 using Operation = std::function<FileStatus(FieldStore&)>;
 
@@ -222,6 +276,8 @@ const Operation rewriting = [](FieldStore& s) {
     return rewriteField(s, fieldKey(cust, 1, 1),
                         FieldSourceRecord{Fixed<9>("NEW-"), Fixed<18>("NEW-NAME"), Fixed<1>("Y")});
 };
+
+const Operation beginning = [](FieldStore& s) { return s.beginBatch(); };
 
 // Records stored by an earlier generation with the user's answers.
 const std::vector<std::pair<std::string, std::string>> usersRecords = {
@@ -295,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, FieldStoreLockTest,
                          ::testing::Values(LockCase{"LoadCreatingTheRecords", loading, false},
                                            LockCase{"StoreTheAnswers", storing, true},
                                            LockCase{"CreateTheFieldRecord", findingTheField, false},
-                                           LockCase{"RewriteTheFieldRecord", rewriting, true}),
+                                           LockCase{"RewriteTheFieldRecord", rewriting, true},
+                                           LockCase{"BeginABatch", beginning, false}),
                          [](const ::testing::TestParamInfo<LockCase>& p) {
                              return std::string(p.param.what);
                          });

@@ -1,7 +1,7 @@
 // Every write the library layer does, failed at each of its writes and syncs in turn: after
 // the failure the program closes its files as it would when the run ends, then a fresh open
-// through the ordinary open path must find every record stored before, and the record the
-// operation was changing either as it was or as it was meant to become.
+// through the ordinary open path must find every record stored before, and the records the
+// operation was changing either all as they were or all as they were meant to become.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -65,6 +65,13 @@ const std::vector<FieldRecordText> fieldRecords = {
 };
 const FieldRecordText changedField = fieldRecord(storedField, "A-       CUSTOMER-NAME     N");
 const FieldRecordText addedField = fieldRecord(newField, "A-       C02-01            Y");
+// What a generation with default names creates in one batch: the fields of rows 2 and 3 of
+// form A (the first row's are on file and only found).
+const std::vector<FieldRecordText> batchFields = {
+    addedField,
+    fieldRecord(fieldKey(FormName("A"), 2, 2), "A-       N02-02            Y"),
+    fieldRecord(fieldKey(FormName("A"), 3, 1), "A-       C03-01            Y"),
+};
 // Saved earlier in the same run, so that at the failure they are only in the log.
 const FormRecord earlierForm = sampleForm("P", 'p');
 const FieldRecordText earlierField =
@@ -84,12 +91,16 @@ FormRecord importedB() {
     return form;
 }
 
-struct Operation {
-    const char* name;
-    bool onFields;   // FIELDIN.DAT rather than FORMIN.DAT
-    std::string key; // the record it changes
+struct Change {
+    std::string key;
     Record before;
     Record after;
+};
+
+struct Operation {
+    const char* name;
+    bool onFields; // FIELDIN.DAT rather than FORMIN.DAT
+    std::vector<Change> changes;
     // Runs it; its status, or for a dialogue whether it showed a failure.
     std::function<FileStatus(Session&)> run;
 };
@@ -111,35 +122,75 @@ FileStatus dialogue(Session& s, const std::function<void()>& run) {
     return FileStatus::ok();
 }
 
+std::vector<Change> batchChanges() {
+    std::vector<Change> changes;
+    for (const FieldRecordText& r : batchFields)
+        changes.push_back({r.str().substr(0, 12), std::nullopt, r.str()});
+    return changes;
+}
+
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> all = {
-        {"save_new", false, "D     ", std::nullopt, newD.encode(),
+        {"save_new",
+         false,
+         {{"D     ", std::nullopt, newD.encode()}},
          [](Session& s) { return s.forms.write(newD); }},
         // As the editor saves a form that is on file: the write finds the key, then rewrite.
-        {"save_over", false, "B     ", formB.encode(), changedB.encode(),
+        {"save_over",
+         false,
+         {{"B     ", formB.encode(), changedB.encode()}},
          [](Session& s) {
              FileStatus status = s.forms.write(changedB);
              if (status.isInvalidKey()) status = s.forms.rewrite(changedB);
              return status;
          }},
-        {"copy", false, "D     ", std::nullopt, withName(formA, "D").encode(),
+        {"copy",
+         false,
+         {{"D     ", std::nullopt, withName(formA, "D").encode()}},
          [](Session& s) {
              s.keys.line("A").line("D");
              FormName name;
              return dialogue(s, [&] { formCopy(s.terminal, s.forms, name); });
          }},
-        {"import_over", false, "B     ", formB.encode(), importedB().encode(),
+        {"import_over",
+         false,
+         {{"B     ", formB.encode(), importedB().encode()}},
          [](Session& s) {
              s.keys.line("B").line("Y").line("B.TXT");
              FormName name;
              return dialogue(s, [&] { formImport(s.terminal, s.forms, name); });
          }},
-        {"delete", false, "B     ", formB.encode(), std::nullopt,
+        {"delete",
+         false,
+         {{"B     ", formB.encode(), std::nullopt}},
          [](Session& s) { return s.forms.remove(formB.name); }},
-        {"field_write", true, newField.str(), std::nullopt, addedField.str(),
+        {"field_write",
+         true,
+         {{newField.str(), std::nullopt, addedField.str()}},
          [](Session& s) { return s.fields.write(addedField); }},
-        {"field_rewrite", true, storedField.str(), fieldRecords[2].str(), changedField.str(),
+        {"field_rewrite",
+         true,
+         {{storedField.str(), fieldRecords[2].str(), changedField.str()}},
          [](Session& s) { return s.fields.rewrite(changedField); }},
+        // As a generation with default names settles form A's fields: each one found or
+        // created inside one batch, committed at the end.
+        {"field_batch", true, batchChanges(),
+         [](Session& s) {
+             FieldBatch batch(s.fields);
+             FileStatus status = batch.begin();
+             FieldSourceRecord found;
+             if (status.isOk())
+                 status = findOrCreateField(s.fields, storedField, Fixed<9>("A-"),
+                                            Fixed<18>("C01-01"), found);
+             for (const FieldRecordText& r : batchFields) {
+                 const FieldSourceRecord made = decodeFieldSource(r.view().substr(12));
+                 if (status.isOk())
+                     status = findOrCreateField(s.fields, FieldKey(r.str().substr(0, 12)),
+                                                made.preface, made.fieldName, found);
+             }
+             if (status.isOk()) status = batch.commit();
+             return status;
+         }},
     };
     return all;
 }
@@ -223,7 +274,8 @@ protected:
         Contents got;
         for (const FieldKey& key :
              {fieldKey(FormName("A"), 0, 0), fieldKey(FormName("A"), 0, 1), storedField,
-              fieldKey(FormName("A"), 1, 2), newField, fieldKey(FormName("P"), 1, 1)}) {
+              fieldKey(FormName("A"), 1, 2), newField, fieldKey(FormName("A"), 2, 2),
+              fieldKey(FormName("A"), 3, 1), fieldKey(FormName("P"), 1, 1)}) {
             FieldRecordText r;
             FileStatus status = fields.read(key, r);
             if (status.isOk())
@@ -258,8 +310,8 @@ protected:
     }
 
     // After the failure, with the default VFS: both libraries open, every record stored
-    // before is there unchanged, and the changed record is the old or the new one. Returns
-    // whether it is the new one.
+    // before is there unchanged, and the changed records are all the old or all the new
+    // ones. Returns whether they are the new ones.
     bool expectWhole(const std::string& where, bool earlierSave, FileStatus status) {
         const Operation& op = GetParam();
         Contents formsBefore = formsBefore_;
@@ -280,18 +332,27 @@ protected:
         Contents got = op.onFields ? readFields(fields, problem) : listForms(forms, problem);
         EXPECT_EQ(problem, "") << where;
         Contents expected = op.onFields ? fieldsBefore : formsBefore;
-        auto changed = got.find(op.key);
-        Record now = changed == got.end() ? Record() : Record(changed->second);
-        EXPECT_TRUE(now == op.before || now == op.after)
-            << where << ": the record " << op.key << " is neither the old nor the new one";
-        if (status.isOk()) {
-            EXPECT_TRUE(now == op.after) << where << ": reported done, but not on file";
+        bool allOld = true;
+        bool allNew = true;
+        bool changes = false;
+        for (const Change& c : op.changes) {
+            auto found = got.find(c.key);
+            Record now = found == got.end() ? Record() : Record(found->second);
+            EXPECT_TRUE(now == c.before || now == c.after)
+                << where << ": the record " << c.key << " is neither the old nor the new one";
+            allOld = allOld && now == c.before;
+            allNew = allNew && now == c.after;
+            changes = changes || c.after != c.before;
+            if (now)
+                expected[c.key] = *now;
+            else
+                expected.erase(c.key);
         }
-        const bool isNew = now == op.after && op.after != op.before;
-        if (now)
-            expected[op.key] = *now;
-        else
-            expected.erase(op.key);
+        EXPECT_TRUE(allOld || allNew) << where << ": some of the changes stored, not all";
+        if (status.isOk()) {
+            EXPECT_TRUE(allNew) << where << ": reported done, but not on file";
+        }
+        const bool isNew = allNew && changes;
         EXPECT_TRUE(got == expected) << where << ": the other records changed";
 
         // The libraries still take writes.

@@ -41,6 +41,18 @@ public:
         return done;
     }
 
+    // Removes the record under key, if there is one.
+    bool remove(std::string_view key) {
+        sqlite3_stmt* del = nullptr;
+        bool done = sqlite3_prepare_v2(db_, "DELETE FROM records WHERE key = ?1", -1, &del,
+                                       nullptr) == SQLITE_OK &&
+                    sqlite3_bind_blob(del, 1, key.data(), static_cast<int>(key.size()),
+                                      SQLITE_TRANSIENT) == SQLITE_OK &&
+                    sqlite3_step(del) == SQLITE_DONE;
+        sqlite3_finalize(del);
+        return done;
+    }
+
     // The data stored under key, or "missing".
     std::string data(std::string_view key) {
         sqlite3_stmt* get = nullptr;

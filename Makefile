@@ -84,9 +84,12 @@ bench:
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
 	  --runs $(BENCH_RUNS) --measure $(BENCH_BUILD)/bench/measure_process
 
-# The compile sweep: COUNT random forms from seed SEED, generated and compiled with cobc -x
-# in JOBS processes (see tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320).
+# The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
+# SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see
+# tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320 in both).
 SEED ?= 1
 COUNT ?= 2000
+SWEEP_DIALECT ?= both
 sweep: build
-	$(BUILD)/tests/compile_sweep --seed $(SEED) --count $(COUNT) --jobs $(JOBS)
+	$(BUILD)/tests/compile_sweep --seed $(SEED) --count $(COUNT) --dialect $(SWEEP_DIALECT) \
+	  --jobs $(JOBS)

@@ -6,9 +6,11 @@ cobc will not take as a PROGRAM-ID.
 The candidates of the first table are every word `cobc --list-reserved` lists (reserved
 words, the obsolete context-sensitive words and the internal registers). Context-sensitive
 words are reserved only in some places, so each candidate is tried with `cobc -fsyntax-only`
-in the three places a generated name stands in: as the data file's name, as a data name
-(record, key group, record item and screen item) and as the PROGRAM-ID. A word that compiles
-in all three is left out; the others are listed with the places that reject it.
+in the places a generated name stands in: as the data file's name, as a data name (record,
+key group, record item and screen item) and as the PROGRAM-ID of a classic program, and as a
+record item that a SCREEN SECTION item enters (USING) in a program of the screen dialect. A
+word that compiles in all four is left out; the others are listed with the places that reject
+it.
 
 The PROGRAM-ID becomes the name of a C function, exactly as written, so it must not be an
 identifier of the C headers cobc's output includes (FILE, EOF, printf ...). The candidates of
@@ -86,14 +88,67 @@ PROBE = """\
      STOP RUN.
 """
 
+# A program shaped like one of the screen dialect: a record item entered through a screen
+# item, and an item only shown.
+SCREEN_PROBE = """\
+ >>SOURCE FORMAT IS FREE
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID.     {PROGRAM}.
+ ENVIRONMENT DIVISION.
+ CONFIGURATION SECTION.
+ SPECIAL-NAMES.
+     CRT STATUS IS CRT-KEY.
+ INPUT-OUTPUT SECTION.
+ FILE-CONTROL.
+     SELECT {FILE} ASSIGN TO DISK
+                     ORGANIZATION IS INDEXED
+                     ACCESS MODE IS DYNAMIC
+                     RECORD KEY IS {KEY}
+                     FILE STATUS IS WS-FILE-STATUS.
+ DATA DIVISION.
+ FILE SECTION.
+ FD {FILE}    LABEL RECORD IS STANDARD
+       VALUE OF FILE-ID IS 'PROBE.DAT'.
+ 01  {REC}.
+     05  {KEY}.
+         07  {ITEM}                PIC 9(06).
+     05  PROBE-NAME               PIC X(10).
+ WORKING-STORAGE SECTION.
+ 01  CRT-KEY                    PIC 9(4) VALUE ZERO.
+ 01  WS-FILE-STATUS             PIC XX VALUE "00".
+ 01  PR-PROBE-NAME              PIC X(10).
+ SCREEN SECTION.
+ 01  FORM-SCREEN BLANK SCREEN PROMPT CHARACTER IS " ".
+     05  LINE 01 COL 02 VALUE "Customer No".
+     05  {SCREEN} LINE 01 COL 27 UNDERLINE AUTO
+         USING {ITEM}
+         PIC 999999.
+     05  LINE 02 COL 27 HIGHLIGHT
+         FROM PR-PROBE-NAME
+         PIC X(10).
+ PROCEDURE DIVISION.
+ P-0000-MAIN.
+     OPEN I-O {FILE}.
+     MOVE ZEROS TO {ITEM}.
+     DISPLAY FORM-SCREEN.
+     ACCEPT {SCREEN}.
+     READ {FILE}     INVALID KEY
+         CONTINUE.
+     REWRITE {REC}
+         INVALID KEY CONTINUE.
+     CLOSE {FILE}.
+     STOP RUN.
+"""
+
 NAMES = {"PROGRAM": "PROBE", "FILE": "PROBE", "REC": "PROBE-REC", "KEY": "PROBE-KEY",
          "ITEM": "PROBE-NO", "SCREEN": "PR-PROBE-NO"}
 
-# The places tried, and the probe names a word replaces in each.
+# The places tried: the probe, and the probe names a word replaces in each.
 PLACES = {
-    "file": [("FILE",)],
-    "data": [("REC",), ("KEY",), ("ITEM",), ("SCREEN",)],
-    "program": [("PROGRAM",)],
+    "file": (PROBE, [("FILE",)]),
+    "data": (PROBE, [("REC",), ("KEY",), ("ITEM",), ("SCREEN",)]),
+    "program": (PROBE, [("PROGRAM",)]),
+    "screen": (SCREEN_PROBE, [("ITEM",)]),
 }
 
 
@@ -108,17 +163,18 @@ def candidates():
     return sorted(set(words))
 
 
-def compiles(directory, word, slots, whole=False):
+def compiles(directory, word, slots, whole=False, probe=PROBE):
     """Whether the probe compiles with word in slots: its syntax only, or whole to a program
     (through the C compiler), in a directory of its own."""
     names = dict(NAMES)
     for slot in slots:
         names[slot] = word
-    where = os.path.join(directory, "-".join((word,) + slots) + ("-x" if whole else ""))
+    shape = "screen-" if probe is SCREEN_PROBE else ""
+    where = os.path.join(directory, shape + "-".join((word,) + slots) + ("-x" if whole else ""))
     os.makedirs(where, exist_ok=True)
     path = os.path.join(where, "probe.cob")
     with open(path, "w") as f:
-        f.write(PROBE.format(**names))
+        f.write(probe.format(**names))
     command = ["cobc", "-free", "-x" if whole else "-fsyntax-only", "probe.cob"]
     return subprocess.run(command, cwd=where, capture_output=True).returncode == 0
 
@@ -141,14 +197,15 @@ def c_candidates(directory):
 
 
 def rejecting_places(directory, word):
-    return [place for place, variants in PLACES.items()
-            if any(not compiles(directory, word, slots) for slots in variants)]
+    return [place for place, (probe, variants) in PLACES.items()
+            if any(not compiles(directory, word, slots, probe=probe) for slots in variants)]
 
 
 def main():
     with tempfile.TemporaryDirectory() as directory:
-        if not compiles(directory, "PROBE", ()):
-            sys.exit("the probe program itself does not compile")
+        if not compiles(directory, "PROBE", ()) or not compiles(directory, "PROBE", (),
+                                                                 probe=SCREEN_PROBE):
+            sys.exit("a probe program itself does not compile")
         words = candidates()
         identifiers = c_candidates(directory)
         with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
@@ -157,7 +214,7 @@ def main():
                 lambda w: not compiles(directory, w, ("PROGRAM",), whole=True), identifiers))
     version = subprocess.run(["cobc", "--version"], capture_output=True,
                              text=True).stdout.splitlines()[0]
-    flags = {"file": "File", "data": "Data", "program": "Program"}
+    flags = {"file": "File", "data": "Data", "program": "Program", "screen": "Screen"}
     with open(OUTPUT, "w") as out:
         out.write("// Generated by tools/reserved_words.py from `cobc --list-reserved` of\n")
         out.write("// " + version + "; do not edit. Each word with the places where cobc\n")

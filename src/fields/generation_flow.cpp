@@ -46,17 +46,18 @@ constexpr std::string_view endedIncomplete =
 constexpr std::string_view endedBeforeModules = "Generation ended: no module written";
 constexpr std::string_view endedUnstored =
     "Generation ended: no new field record stored and FORMOUT9.COB not built";
-// Lines above the list that stay on screen with the list and its pause.
-constexpr std::size_t problemLines = 12;
+// Lines 3 to 24 hold the lines above the list and the list; the pause waits on line 25.
+constexpr std::size_t summaryRoom = 22;
 
-// The warnings after the failures, as many as fit; the last line then counts the rest.
-void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWarning>& warnings) {
+// The warnings after the failures, as many as fit in problemLines; the last line then counts
+// the rest.
+void appendWarnings(std::vector<std::string>& lines, const std::vector<CompileWarning>& warnings,
+                    std::size_t problemLines) {
     const std::size_t room = problemLines > lines.size() ? problemLines - lines.size() : 1;
     const std::size_t shown = warnings.size() <= room ? warnings.size() : room - 1;
     for (std::size_t i = 0; i < shown; ++i) lines.push_back(warnings[i].text);
     if (shown < warnings.size())
-        lines.push_back("... and " + std::to_string(warnings.size() - shown) +
-                        " more problems the compiler will reject");
+        lines.push_back(moreWarningsLine(std::span(warnings).subspan(shown)));
 }
 } // namespace
 
@@ -154,7 +155,13 @@ Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& 
     const std::vector<std::string> skeleton = state.mode == ScreenMode::Screen
                                                   ? readSkeletonNames(".", dialect)
                                                   : std::vector<std::string>{};
-    appendWarnings(failures, checkCompile({rows, state.mode, params, settledFields, skeleton}));
+    // What stays on screen with the list and its pause: the list of the dialect is longer.
+    const std::size_t listLines =
+        (dialect == Dialect::Screen ? std::size(screenSummaryLines) : std::size(summaryLines)) +
+        (chosen != dialect ? 1 : 0);
+    appendWarnings(failures,
+                   checkCompile({rows, state.mode, params, settledFields, skeleton, dialect}),
+                   summaryRoom - listLines);
 
     terminal.clearFrom({2, 1});
     terminal.clearFrom({3, 1});

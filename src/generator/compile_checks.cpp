@@ -6,6 +6,7 @@
 
 #include "generator/formout_writer.h"
 #include "generator/row_scanner.h"
+#include "generator/screen_picture.h"
 
 namespace korvante {
 
@@ -16,6 +17,7 @@ namespace Place {
 constexpr unsigned File = static_cast<unsigned>(NamePlace::File);
 constexpr unsigned Data = static_cast<unsigned>(NamePlace::Data);
 constexpr unsigned Program = static_cast<unsigned>(NamePlace::Program);
+constexpr unsigned Screen = static_cast<unsigned>(NamePlace::Screen);
 } // namespace Place
 
 struct ReservedEntry {
@@ -97,6 +99,8 @@ std::string problemText(CompileProblem p) {
         return "a 9 cannot follow a Z behind the \".\"";
     case CompileProblem::PictureDigits:
         return "more than 38 digits";
+    case CompileProblem::PictureTooLong:
+        return "too long for a screen item";
     case CompileProblem::RecordNoInteger:
         return "commas leave its record item no integer digit";
     case CompileProblem::RecordDigits:
@@ -106,9 +110,27 @@ std::string problemText(CompileProblem p) {
     }
 }
 
-// The names of the generated modules that are no field's: the screen records and the
-// paragraphs.
-std::vector<std::string> generatedNames() {
+// Why a picture is shown as text, short enough for the line of the note.
+std::string_view noteReason(CompileProblem p) {
+    switch (p) {
+    case CompileProblem::PictureSign:
+        return "\"-\" only at the end";
+    case CompileProblem::PicturePoints:
+        return "one \".\" at most";
+    case CompileProblem::PictureZAfterNine:
+        return "no Z after a 9";
+    case CompileProblem::PictureZAfterPoint:
+        return "no 9 after a Z behind \".\"";
+    case CompileProblem::PictureDigits:
+        return "38 digits at most";
+    default:
+        return "too long for the screen";
+    }
+}
+
+// The names of the generated modules that are no field's: the paragraphs, and the screen
+// records of the classic dialect or the screen of the screen dialect.
+std::vector<std::string> generatedNames(Dialect dialect) {
     std::vector<std::string> names = {
         "P-0060-LOAD-TABLES",
         "P-0060-LOAD-TABLES-EXIT",
@@ -122,6 +144,10 @@ std::vector<std::string> generatedNames() {
         "P-7000-ENTER-DATA-EXIT",
         "SKIP-KEY-FIELD",
     };
+    if (dialect == Dialect::Screen) {
+        names.emplace_back("FORM-SCREEN");
+        return names;
+    }
     for (unsigned row = 1; row <= 20; ++row) names.push_back("PRINT-" + twoDigits(row));
     return names;
 }
@@ -133,7 +159,8 @@ struct SettledField {
 
 class Checker {
 public:
-    explicit Checker(const CompileCheck& c) : c_(c) {}
+    explicit Checker(const CompileCheck& c)
+        : c_(c), dialect_(c.mode == ScreenMode::Screen ? c.dialect : Dialect::Classic) {}
 
     std::vector<CompileWarning> run() {
         collectFields();
@@ -149,6 +176,8 @@ public:
         declareFixedNames();
         checkParameters(copylib);
         for (const SettledField& f : fields_) checkField(f, copylib);
+        std::stable_partition(warnings_.begin(), warnings_.end(),
+                              [](const CompileWarning& w) { return w.rejected(); });
         return std::move(warnings_);
     }
 
@@ -166,9 +195,10 @@ private:
                     fields_.push_back({item, c_.fields[next++]});
     }
 
-    void warn(CompileProblem p, std::string text, int line = 0, int column = 0) {
+    void warn(CompileProblem p, std::string text, int line = 0, int column = 0,
+              WarningSeverity severity = WarningSeverity::Rejected) {
         if (text.size() > maxTextLength) text.resize(maxTextLength);
-        warnings_.push_back({p, line, column, std::move(text)});
+        warnings_.push_back({p, line, column, std::move(text), severity});
     }
 
     static std::string where(const FormItem& f) {
@@ -188,7 +218,7 @@ private:
     void declareFixedNames() {
         for (const std::string& name : c_.skeletonNames)
             declared_.emplace(upper(name), Origin{"a name of the skeleton", nullptr});
-        for (const std::string& name : generatedNames())
+        for (const std::string& name : generatedNames(dialect_))
             declared_.emplace(name, Origin{"a name of the generated code", nullptr});
     }
 
@@ -295,13 +325,16 @@ private:
         }
     }
 
-    // Checks one generated name of a field; false when it has a problem (then warned).
-    bool checkFieldName(const SettledField& f, const std::string& name, bool declares) {
+    // Checks one generated name of a field; false when it has a problem (then warned). The
+    // screen dialect's screen items enter the record items, where more words are reserved.
+    bool checkFieldName(const SettledField& f, const std::string& name, bool declares,
+                        bool entered = false) {
         if (!isCobolWord(name)) {
             warnAt(f.item, CompileProblem::NotAWord, name + " is not a COBOL word");
             return false;
         }
-        if (isReservedWord(name, NamePlace::Data)) {
+        if (isReservedWord(name, NamePlace::Data) ||
+            (entered && dialect_ == Dialect::Screen && isReservedWord(name, NamePlace::Screen))) {
             warnAt(f.item, CompileProblem::ReservedWord, name + " is a reserved word");
             return false;
         }
@@ -334,10 +367,11 @@ private:
         const std::string counter = twoDigits(static_cast<unsigned>(inputOrdinal_));
         if (!checkFieldName(f, "P-70" + counter + "-ENTER-" + field, true)) return;
         if (recordItem) {
-            checkFieldName(f, preface + field, true);
+            checkFieldName(f, preface + field, true, true);
         } else {
             // Refers to an item of the copylib module's record.
-            checkFieldName(f, preface + std::string(trimmed(f.source.dataName.view())), false);
+            checkFieldName(f, preface + std::string(trimmed(f.source.dataName.view())), false,
+                           true);
         }
     }
 
@@ -346,19 +380,35 @@ private:
         if (f.source.screenInput && inputOrdinal_ == maxInputFields + 1)
             warnAt(f.item, CompileProblem::TooManyInputFields,
                    "the 100th input field: the program takes 99 at most");
-        if (f.item.kind == ItemKind::Numeric) {
-            const std::string shown = quotedForMessage(f.item.text);
-            if (auto p = pictureProblem(writtenPicture(f.item))) {
-                warnAt(f.item, *p, shown + ": " + problemText(*p));
-            } else if (f.source.screenInput && !copylib) {
-                if (auto r = recordItemProblem(f.item))
-                    warnAt(f.item, *r, shown + ": " + problemText(*r));
-            }
-        }
+        if (f.item.kind == ItemKind::Numeric) checkPicture(f, copylib);
         checkNames(f, copylib);
     }
 
+    void checkPicture(const SettledField& f, bool copylib) {
+        const std::string shown = quotedForMessage(f.item.text);
+        if (dialect_ == Dialect::Screen) {
+            // The screen shows a picture it cannot take as text, so only the record item,
+            // which both dialects share, can fail.
+            const ScreenPicture screen = screenPicture(f.item);
+            if (screen.alphanumeric) {
+                const CompileProblem why =
+                    pictureProblem(f.item.text).value_or(CompileProblem::PictureTooLong);
+                warn(why,
+                     where(f.item) + ": " + shown + " is shown as text " + screen.text + " (" +
+                         std::string(noteReason(why)) + ")",
+                     f.item.rowNumber + 2, f.item.startColumn, WarningSeverity::Note);
+            }
+        } else if (auto p = pictureProblem(writtenPicture(f.item))) {
+            warnAt(f.item, *p, shown + ": " + problemText(*p));
+            return;
+        }
+        if (f.source.screenInput && !copylib)
+            if (auto r = recordItemProblem(f.item))
+                warnAt(f.item, *r, shown + ": " + problemText(*r));
+    }
+
     const CompileCheck& c_;
+    Dialect dialect_;
     std::vector<ScannedRow> scanned_;
     std::vector<SettledField> fields_;
     int inputCount_ = 0;
@@ -394,16 +444,17 @@ std::optional<CompileProblem> pictureProblem(std::string_view picture) {
     if (point != std::string_view::npos && picture.find('.', point + 1) != std::string_view::npos)
         return CompileProblem::PicturePoints;
     bool nine = false;
-    int digits = 0;
     for (char c : picture) {
         if (c == '9') nine = true;
         if (c == 'Z' && nine) return CompileProblem::PictureZAfterNine;
-        if (c == '9' || c == 'Z') ++digits;
     }
     if (point != std::string_view::npos && nine &&
         picture.find('Z', point) != std::string_view::npos)
         return CompileProblem::PictureZAfterPoint;
-    if (digits > maxDigits) return CompileProblem::PictureDigits;
+    // The limit of a numeric item; an edited picture may hold more digits.
+    const bool onlyNines = picture.find_first_not_of('9') == std::string_view::npos;
+    if (onlyNines && picture.size() > static_cast<std::size_t>(maxDigits))
+        return CompileProblem::PictureDigits;
     return std::nullopt;
 }
 
@@ -463,7 +514,8 @@ std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLine
                 }
                 const std::string_view w = rightTrimmed(word);
                 if (isCobolWord(w) && !isReservedWord(w, NamePlace::File) &&
-                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program))
+                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program) &&
+                    !isReservedWord(w, NamePlace::Screen))
                     names.emplace_back(w);
                 word.clear();
             }
@@ -476,6 +528,17 @@ std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLine
 
 std::vector<CompileWarning> checkCompile(const CompileCheck& check) {
     return Checker(check).run();
+}
+
+std::string moreWarningsLine(std::span<const CompileWarning> rest) {
+    const auto rejected = std::count_if(rest.begin(), rest.end(),
+                                        [](const CompileWarning& w) { return w.rejected(); });
+    const auto notes = static_cast<std::ptrdiff_t>(rest.size()) - rejected;
+    const std::string more = "... and " + std::to_string(rest.size()) + " more";
+    if (notes == 0) return more + " problems the compiler will reject";
+    if (rejected == 0) return more + " fields shown as text";
+    return more + ": " + std::to_string(rejected) + " problems the compiler will reject, " +
+           std::to_string(notes) + " fields shown as text";
 }
 
 } // namespace korvante

@@ -2,8 +2,10 @@
 // What in a generation the COBOL compiler will reject: pictures it cannot take, names that
 // are not COBOL words, reserved or declared twice, and parameters that leave the program
 // without its record, key or file description. One warning per problem, naming the form
-// line and column or the parameter. Pure: it reads the form, the parameters and the names
-// the fields were settled with, and writes nothing; the modules stay as they are.
+// line and column or the parameter. In the screen dialect a field whose picture the screen
+// cannot take is shown as text instead, and gets a note that says so: that program still
+// compiles. Pure: it reads the form, the parameters and the names the fields were settled
+// with, and writes nothing; the modules stay as they are.
 
 #include <optional>
 #include <span>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dialect.h"
 #include "core/generation_parameters.h"
 #include "core/session.h"
 #include "generator/field_source.h"
@@ -25,7 +28,8 @@ enum class CompileProblem {
     PicturePoints,      // more than one "."
     PictureZAfterNine,  // a Z after a 9
     PictureZAfterPoint, // a 9 after a Z that stands behind the "."
-    PictureDigits,      // more than 38 digit places
+    PictureDigits,      // more than 38 nines and nothing else
+    PictureTooLong,     // too long for a screen item even with repeat counts (a note only)
     // The record item derived from the picture.
     RecordNoInteger, // the commas leave it no digit before the point
     RecordDigits,    // more than 38 digits
@@ -41,18 +45,26 @@ enum class CompileProblem {
     DeclaredTwice,
 };
 
+enum class WarningSeverity {
+    Rejected, // cobc rejects the program
+    Note,     // the generator wrote something else than painted, and the program compiles
+};
+
 struct CompileWarning {
     CompileProblem problem;
     int line = 0; // form line (3 to 22) of the field; 0 for a parameter
     int column = 0;
     std::string text; // the line shown to the user
+    WarningSeverity severity = WarningSeverity::Rejected;
+    bool rejected() const { return severity == WarningSeverity::Rejected; }
 };
 
 // Where a name stands in the generated program; reserved words differ by place.
 enum class NamePlace : unsigned {
     File = 1,
     Data = 2,
-    Program = 4
+    Program = 4,
+    Screen = 8 // a record item that a screen item of the screen dialect enters (USING)
 };
 
 // A COBOL word: letters, digits and hyphens, 1 to 31 characters, at least one letter, no
@@ -62,7 +74,11 @@ bool isCobolWord(std::string_view word);
 // as the program name also an identifier of the C code cobc makes, in its exact case.
 bool isReservedWord(std::string_view word, NamePlace place);
 
-// The problem of a numeric picture as the screen item's PICTURE, if any.
+// Why GnuCOBOL rejects a numeric picture as painted (a 9 or Z, then 9, Z, "-", "." and ",")
+// as a PICTURE string, in working storage and on a screen alike; nothing when it takes it.
+// It rejects a "-" anywhere but at the end, a second "-" or ".", a Z after a 9 in front of
+// the point, a Z behind the point when the picture holds a 9, and a plain run of more than
+// 38 nines (an edited picture may hold more digits).
 std::optional<CompileProblem> pictureProblem(std::string_view picture);
 // The problem of the record item FORMOUT8 derives from a numeric field, if any.
 std::optional<CompileProblem> recordItemProblem(const FormItem& field);
@@ -75,13 +91,19 @@ std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLine
 struct CompileCheck {
     const FormText& rows;
     ScreenMode mode;
-    const GenerationParameters& params;  // as the generation left them
-    std::span<const FieldSource> fields; // every field in scan order, as settled
-    std::span<const std::string> skeletonNames;
+    const GenerationParameters& params;         // as the generation left them
+    std::span<const FieldSource> fields;        // every field in scan order, as settled
+    std::span<const std::string> skeletonNames; // of the dialect's skeleton
+    Dialect dialect = Dialect::Classic;         // report mode is classic in either
 };
 
-// Parameter warnings first, then the fields' in form order.
+// The warnings of what cobc rejects, parameters first, then the fields' in form order; then
+// the notes, in form order.
 std::vector<CompileWarning> checkCompile(const CompileCheck& check);
+
+// The summary's last line when only the first warnings fit: how many more there are, and of
+// those how many the compiler rejects and how many are notes.
+std::string moreWarningsLine(std::span<const CompileWarning> rest);
 
 // Passes every field on to another provider and keeps what it was settled with.
 class RecordingSource : public FieldSourceProvider {

@@ -243,6 +243,40 @@ TEST_F(LeaveQuestionsTest, WarningsBeyondTheScreenAreCounted) {
     EXPECT_EQ(paused.cursorLine, 25);
 }
 
+// In the screen dialect a picture GnuCOBOL rejects is shown as text, and the line says so; what
+// the compiler rejects in either dialect comes first.
+TEST_F(LeaveQuestionsTest, ScreenDialectNotesFieldsShownAsText) {
+    std::filesystem::copy_file(test_support::screenSkeletonPath(), "FORMIN3S");
+    state.row(6).assign(" Date 99-99");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    EXPECT_EQ(screen().line(3),
+              padded("Line 6 col 7: 99-99 is shown as text X(05) (\"-\" only at the end)", 80));
+    EXPECT_EQ(screen().line(5), padded("    Screen dialect: the form through a GnuCOBOL SCREEN "
+                                       "SECTION",
+                                       80));
+
+    for (int line = 3; line <= 21; ++line) state.row(line).assign(" Qty 9Z");
+    state.row(22).assign(" Amt 9.,");
+    keys.enter().enter().line("D").enter();
+    EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    // During the pause of the second generation: the list is two lines longer than the
+    // classic one, so ten lines stand above it.
+    const auto& paused = keys.atKey(9);
+    EXPECT_EQ(paused.line(3),
+              padded("Line 22 col 6: 9.,: commas leave its record item no integer digit", 80));
+    for (int line = 3; line <= 10; ++line)
+        EXPECT_EQ(paused.line(line + 1),
+                  padded("Line " + std::to_string(line) +
+                             " col 6: 9Z is shown as text X(02) (no Z after a 9)",
+                         80));
+    EXPECT_EQ(paused.line(12), padded("... and 11 more fields shown as text", 80));
+    EXPECT_EQ(paused.line(14), padded("    Screen dialect: the form through a GnuCOBOL SCREEN "
+                                      "SECTION",
+                                      80));
+    EXPECT_EQ(paused.cursorLine, 25);
+}
+
 TEST_F(LeaveQuestionsTest, UnusableFieldFileEndsTheRunAndIsLeftAlone) {
     const std::string bytes = "not an indexed file\n";
     writeFile("FIELDIN.DAT", bytes);

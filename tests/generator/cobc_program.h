@@ -1,5 +1,5 @@
 #pragma once
-// A form generated into a directory with the sample skeleton, its warnings, and
+// A form generated into a directory with the dialect's sample skeleton, its warnings, and
 // FORMOUT9.COB compiled there with cobc -x.
 
 #include <filesystem>
@@ -25,21 +25,27 @@ struct CompiledForm {
 
 // Generates form in screen mode into dir (which must exist), checks it and compiles it.
 inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& form,
-                                GenerationParameters params, FieldSourceProvider& source) {
+                                GenerationParameters params, FieldSourceProvider& source,
+                                Dialect dialect = Dialect::Classic) {
     CompiledForm out;
-    std::filesystem::copy_file(test_support::skeletonPath(), dir / "FORMIN3",
+    const bool screen = dialect == Dialect::Screen;
+    std::filesystem::copy_file(screen ? test_support::screenSkeletonPath()
+                                      : test_support::skeletonPath(),
+                               dir / std::string(skeletonFileName(dialect)),
                                std::filesystem::copy_options::overwrite_existing);
     RecordingSource settled(source);
-    ModuleFiles files(dir.string());
+    ModuleFiles files(dir.string(), dialect);
     const FormText text = form.text();
-    const GenerationEnd end = generateModules(text, ScreenMode::Screen, params, settled, files);
+    const GenerationEnd end =
+        generateModules(text, ScreenMode::Screen, params, settled, files, dialect);
     out.failures = files.close();
     if (end != GenerationEnd::Complete)
         out.failures.emplace_back("the generation did not complete");
-    const std::vector<std::string> skeleton = readSkeletonNames(dir.string());
-    out.warnings = checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeleton});
+    const std::vector<std::string> skeleton = readSkeletonNames(dir.string(), dialect);
+    out.warnings =
+        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeleton, dialect});
     if (!out.failures.empty()) return out;
-    const ProgramBuild built = buildProgram(params, dir.string());
+    const ProgramBuild built = buildProgram(params, dir.string(), dialect);
     if (built.result != ProgramBuild::Result::Built) {
         out.failures.push_back(built.message);
         return out;

@@ -76,34 +76,17 @@ public:
     fs::path dir;
 };
 
-// Generates the form in the dialect into dir and builds FORMOUT9.COB from the dialect's sample
-// skeleton.
-void buildInto(const fs::path& dir, const CompileCase& c, Dialect dialect) {
-    if (dialect == Dialect::Screen)
-        fs::copy_file(test_support::screenSkeletonPath(), dir / "FORMIN3S");
-    else
-        fs::copy_file(test_support::skeletonPath(), dir / "FORMIN3");
+testing::CompiledForm compileCase(const fs::path& dir, const CompileCase& c, Dialect dialect) {
     testing::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    GenerationParameters params = c.params;
-    ModuleFiles files(dir.string(), dialect);
-    ASSERT_EQ(generateModules(c.form.text(), ScreenMode::Screen, params, source, files, dialect),
-              GenerationEnd::Complete);
-    ASSERT_EQ(files.close(), std::vector<std::string>{});
-    const ProgramBuild built = buildProgram(params, dir.string(), dialect);
-    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
+    return testing::compileForm(dir, c.form, c.params, source, dialect);
 }
 
 // Every one compiles, and the checks find nothing to warn about.
 TEST_P(CobolCompile, CompilesWithoutErrors) {
-    const CompileCase& c = GetParam();
-    testing::StubSource source;
-    source.names = c.names;
-    source.inputs = c.inputs;
-    source.preface = c.preface;
-    const testing::CompiledForm out = testing::compileForm(dir, c.form, c.params, source);
+    const testing::CompiledForm out = compileCase(dir, GetParam(), Dialect::Classic);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     EXPECT_TRUE(out.compiled) << out.log;
     EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
@@ -111,8 +94,11 @@ TEST_P(CobolCompile, CompilesWithoutErrors) {
 }
 
 TEST_P(CobolCompile, ScreenDialectCompilesWithoutErrorsOrWarnings) {
-    ASSERT_NO_FATAL_FAILURE(buildInto(dir, GetParam(), Dialect::Screen));
-    EXPECT_EQ(test_support::compileProgram(dir, test_support::Warnings::Fail), "");
+    const testing::CompiledForm out = compileCase(dir, GetParam(), Dialect::Screen);
+    ASSERT_EQ(out.failures, std::vector<std::string>{});
+    EXPECT_TRUE(out.compiled) << out.log;
+    EXPECT_EQ(out.log, "") << "cobc warned";
+    for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +138,8 @@ std::string commaSeparated(int n) {
 
 // Pictures GnuCOBOL rejects, entered and only shown, and pictures longer than a line (one that
 // repeat counts shorten, one they do not): the screen dialect shows a field it cannot take as
-// text, so the program still compiles. (The classic program of this form does not.)
+// text, with a note naming it, so the program still compiles. The classic program of this
+// form does not, and its warnings say why.
 TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     const fs::path dir = test_support::makeTempDir("korvante-cobc-");
@@ -169,9 +156,32 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
         "CUST-",
         {},
         {true, true, true, true, true, true, false}};
-    ASSERT_NO_FATAL_FAILURE(buildInto(dir, c, Dialect::Screen));
-    const std::string log = test_support::compileProgram(dir, test_support::Warnings::Fail);
-    EXPECT_EQ(log, "");
+    const auto compile = [&](Dialect dialect) { return compileCase(dir, c, dialect); };
+    const testing::CompiledForm screen = compile(Dialect::Screen);
+    ASSERT_EQ(screen.failures, std::vector<std::string>{});
+    EXPECT_TRUE(screen.compiled) << screen.log;
+    EXPECT_EQ(screen.log, "") << "cobc warned";
+    std::vector<std::string> notes;
+    for (const CompileWarning& w : screen.warnings) {
+        EXPECT_FALSE(w.rejected()) << w.text;
+        notes.push_back(w.text);
+    }
+    const std::vector<std::string> expected = {
+        "Line 4 col 7: 99-99 is shown as text X(05) (\"-\" only at the end)",
+        "Line 4 col 18: 9.9.9 is shown as text X(05) (one \".\" at most)",
+        "Line 4 col 29: 9Z is shown as text X(02) (no Z after a 9)",
+        "Line 4 col 37: 9--.9 is shown as text X(05) (\"-\" only at the end)",
+        "Line 4 col 49: Z.Z9 is shown as text X(04) (no 9 after a Z behind \".\")",
+        "Line 4 col 59: 99-99 is shown as text X(05) (\"-\" only at the end)",
+        "Line 5 col 8: Z,Z,Z,Z,Z,Z,... is shown as text X(66) (too long for the screen)",
+        "Line 7 col 6: 999999999999... is shown as text X(36) (no Z after a 9)",
+    };
+    EXPECT_EQ(notes, expected);
+
+    const testing::CompiledForm classic = compile(Dialect::Classic);
+    EXPECT_FALSE(classic.compiled);
+    EXPECT_EQ(classic.warnings.size(), 7u); // each picture but the long ones
+    for (const CompileWarning& w : classic.warnings) EXPECT_TRUE(w.rejected()) << w.text;
     if (HasFailure())
         std::cout << "generated files kept in " << dir.string() << "\n";
     else

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cobc_program.h"
@@ -47,6 +49,21 @@ GenerationParameters defaultsOfForm(const std::string& form) {
     return dialogParameters(form, std::string(trimmed(form)) + "-", "1", form);
 }
 
+// The dialects a cause is one of.
+enum class In {
+    Both,
+    Classic,
+    Screen
+};
+
+// In the screen dialect, when it differs: the line shown, its problem, and whether it is a
+// note, the program then compiling.
+struct ScreenOutcome {
+    std::string warning;
+    CompileProblem problem;
+    bool note = true;
+};
+
 struct Cause {
     const char* name;
     Form form;
@@ -56,6 +73,8 @@ struct Cause {
     std::vector<bool> inputs;
     CompileProblem problem;
     std::string warning; // one of the lines shown
+    std::optional<ScreenOutcome> screen = {};
+    In in = In::Both;
 };
 
 void PrintTo(const Cause& c, std::ostream* os) {
@@ -77,7 +96,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PictureSign,
-     "Line 3 col 7: 99-99: a \"-\" can only be the last character"},
+     "Line 3 col 7: 99-99: a \"-\" can only be the last character",
+     ScreenOutcome{"Line 3 col 7: 99-99 is shown as text X(05) (\"-\" only at the end)",
+                   CompileProblem::PictureSign}},
     {"FloatingMinusBeforeDigits",
      oneRow(" Amt 9--.9"),
      custDefaults,
@@ -85,7 +106,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PictureSign,
-     "Line 3 col 6: 9--.9: a \"-\" can only be the last character"},
+     "Line 3 col 6: 9--.9: a \"-\" can only be the last character",
+     ScreenOutcome{"Line 3 col 6: 9--.9 is shown as text X(05) (\"-\" only at the end)",
+                   CompileProblem::PictureSign}},
     {"TwoPoints",
      oneRow(" Ver 9.9.9"),
      custDefaults,
@@ -93,7 +116,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PicturePoints,
-     "Line 3 col 6: 9.9.9: more than one \".\""},
+     "Line 3 col 6: 9.9.9: more than one \".\"",
+     ScreenOutcome{"Line 3 col 6: 9.9.9 is shown as text X(05) (one \".\" at most)",
+                   CompileProblem::PicturePoints}},
     {"PointAfterZBehindThePoint",
      oneRow(" Amt Z.Z."),
      custDefaults,
@@ -101,7 +126,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PicturePoints,
-     "Line 3 col 6: Z.Z.: more than one \".\""},
+     "Line 3 col 6: Z.Z.: more than one \".\"",
+     ScreenOutcome{"Line 3 col 6: Z.Z. is shown as text X(04) (one \".\" at most)",
+                   CompileProblem::PicturePoints}},
     {"ZAfterNine",
      oneRow(" Qty 9Z"),
      custDefaults,
@@ -109,7 +136,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PictureZAfterNine,
-     "Line 3 col 6: 9Z: a Z cannot follow a 9"},
+     "Line 3 col 6: 9Z: a Z cannot follow a 9",
+     ScreenOutcome{"Line 3 col 6: 9Z is shown as text X(02) (no Z after a 9)",
+                   CompileProblem::PictureZAfterNine}},
     {"NineAfterZBehindThePoint",
      oneRow(" Amt ZZ.Z9"),
      custDefaults,
@@ -117,7 +146,9 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PictureZAfterPoint,
-     "Line 3 col 6: ZZ.Z9: a 9 cannot follow a Z behind the \".\""},
+     "Line 3 col 6: ZZ.Z9: a 9 cannot follow a Z behind the \".\"",
+     ScreenOutcome{"Line 3 col 6: ZZ.Z9 is shown as text X(05) (no 9 after a Z behind \".\")",
+                   CompileProblem::PictureZAfterPoint}},
     {"ThirtyNineDigits",
      oneRow(" Amt " + n39),
      custDefaults,
@@ -125,7 +156,10 @@ const Cause causes[] = {
      {},
      {},
      CompileProblem::PictureDigits,
-     "Line 3 col 6: 999999999999...: more than 38 digits"},
+     "Line 3 col 6: 999999999999...: more than 38 digits",
+     // The screen shows it as text; the record item, which the dialects share, fails.
+     ScreenOutcome{"Line 3 col 6: 999999999999...: its record item gets more than 38 digits",
+                   CompileProblem::RecordDigits, false}},
     {"CommasLeaveNoIntegerDigit",
      oneRow(" Amt 9.,"),
      custDefaults,
@@ -341,7 +375,49 @@ const Cause causes[] = {
      {"CUST-NO", "CRT-KEY", "SALES"},
      {},
      CompileProblem::DeclaredTwice,
-     "Line 4 col 27: WS-CRT-KEY is also a name of the skeleton"},
+     "Line 4 col 27: WS-CRT-KEY is also a name of the skeleton",
+     {},
+     In::Classic},
+    {"FieldNamedAsAnItemOfTheScreenSkeleton",
+     example(),
+     dialogParameters("CUST", "KEY-", "1", "CUSTUPD"),
+     "KEY-",
+     {"CUST-NO", "F10", "SALES"},
+     {},
+     CompileProblem::DeclaredTwice,
+     "Line 4 col 27: KEY-F10 is also a name of the skeleton",
+     {},
+     In::Screen},
+    {"FieldNamedAsARowOfTheClassicScreen",
+     example(),
+     dialogParameters("CUST", "PRINT-", "1", "CUSTUPD"),
+     "PRINT-",
+     {"CUST-NO", "02", "SALES"},
+     {},
+     CompileProblem::DeclaredTwice,
+     "Line 4 col 27: PRINT-02 is also a name of the generated code",
+     {},
+     In::Classic},
+    {"FieldNamedAsAControlOfTheScreenSection",
+     example(),
+     dialogParameters("CUST", "STATUS-", "1", "CUSTUPD"),
+     "STATUS-",
+     {"CUST-NO", "BAR", "SALES"},
+     {},
+     CompileProblem::ReservedWord,
+     "Line 4 col 27: STATUS-BAR is a reserved word",
+     {},
+     In::Screen},
+    {"FieldNamedAsTheScreen",
+     example(),
+     dialogParameters("CUST", "FORM-", "1", "CUSTUPD"),
+     "FORM-",
+     {"CUST-NO", "SCREEN", "SALES"},
+     {},
+     CompileProblem::DeclaredTwice,
+     "Line 4 col 27: FORM-SCREEN is also a name of the generated code",
+     {},
+     In::Screen},
     {"NoPreface",
      example(),
      dialogParameters("CUST", "", "1", "CUSTUPD"),
@@ -368,7 +444,9 @@ const Cause causes[] = {
      "FD in copylib \"Y\" but no copylib: the file has no FD"},
 };
 
-class CompileCauses : public ::testing::TestWithParam<Cause> {
+using CauseInDialect = std::tuple<Cause, Dialect>;
+
+class CompileCauses : public ::testing::TestWithParam<CauseInDialect> {
 protected:
     void SetUp() override {
         dir_ = test_support::makeTempDir("korvante-causes-");
@@ -384,28 +462,49 @@ protected:
     fs::path dir_;
 };
 
+// Each cause in each dialect it is one of: its warning, and cobc rejects the program; or, a
+// note in the screen dialect, and cobc takes the program. In a dialect it is not one of, the
+// form gets no warning and compiles.
 TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
-    const Cause& c = GetParam();
+    const auto& [c, dialect] = GetParam();
+    const bool screen = dialect == Dialect::Screen;
+    const ScreenOutcome expected =
+        screen && c.screen ? *c.screen : ScreenOutcome{c.warning, c.problem, false};
     testing::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    const testing::CompiledForm out = testing::compileForm(dir_, c.form, c.params, source);
+    const testing::CompiledForm out = testing::compileForm(dir_, c.form, c.params, source, dialect);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     std::string shown;
     for (const CompileWarning& w : out.warnings) shown += "\n  " + w.text;
-    const auto found = std::find_if(out.warnings.begin(), out.warnings.end(),
-                                    [&](const CompileWarning& w) { return w.text == c.warning; });
+    if (c.in != In::Both && (c.in == In::Screen) != screen) {
+        EXPECT_EQ(shown, "");
+        if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+        EXPECT_TRUE(out.compiled) << out.log;
+        return;
+    }
+    const auto found =
+        std::find_if(out.warnings.begin(), out.warnings.end(),
+                     [&](const CompileWarning& w) { return w.text == expected.warning; });
     ASSERT_NE(found, out.warnings.end()) << "warnings:" << shown;
-    EXPECT_EQ(found->problem, c.problem);
+    EXPECT_EQ(found->problem, expected.problem);
+    EXPECT_EQ(found->rejected(), !expected.note);
     EXPECT_LE(found->text.size(), 80u);
+    const bool rejected = std::any_of(out.warnings.begin(), out.warnings.end(),
+                                      [](const CompileWarning& w) { return w.rejected(); });
+    EXPECT_EQ(rejected, !expected.note) << "warnings:" << shown;
     if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-    EXPECT_FALSE(out.compiled) << "cobc took the program; warnings:" << shown;
+    EXPECT_EQ(out.compiled, expected.note) << "warnings:" << shown << "\n" << out.log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CompileCauses, ::testing::ValuesIn(causes),
-                         [](const ::testing::TestParamInfo<Cause>& p) {
-                             return std::string(p.param.name);
+INSTANTIATE_TEST_SUITE_P(Table, CompileCauses,
+                         ::testing::Combine(::testing::ValuesIn(causes),
+                                            ::testing::Values(Dialect::Classic, Dialect::Screen)),
+                         [](const ::testing::TestParamInfo<CauseInDialect>& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) == Dialect::Screen ? "_Screen"
+                                                                             : "_Classic");
                          });
 
 TEST(CompileChecks, FieldWarningsNameTheFormLineAndColumn) {
@@ -447,10 +546,44 @@ TEST(CompileChecks, ReservedWordsByPlace) {
     EXPECT_FALSE(isReservedWord("BELL", NamePlace::File));
     EXPECT_FALSE(isReservedWord("DISK", NamePlace::File)); // context-sensitive, taken as a name
     EXPECT_FALSE(isReservedWord("CUST", NamePlace::Data));
+    // A screen item of the screen dialect takes no record item named as a control.
+    EXPECT_TRUE(isReservedWord("STATUS-BAR", NamePlace::Screen));
+    EXPECT_FALSE(isReservedWord("STATUS-BAR", NamePlace::Data));
 }
 
-// Every numeric picture of up to six characters that the scan can hand on, compiled as a
-// screen item in one program: cobc rejects exactly those with a picture problem.
+TEST(CompileChecks, PictureProblemsByRule) {
+    using P = CompileProblem;
+    const std::string nines38(38, '9');
+    const std::pair<std::string, std::optional<P>> cases[] = {
+        {"9", {}},
+        {"Z", {}},
+        {"ZZZZ.ZZ-", {}},
+        {"ZZZ,ZZ9.99-", {}},
+        {"9-", {}}, // a sign at the end
+        {"99-99", P::PictureSign},
+        {"9--", P::PictureSign},
+        {"9--.9", P::PictureSign},
+        {"9.9.9", P::PicturePoints},
+        {"9Z", P::PictureZAfterNine},
+        {"Z9.Z", P::PictureZAfterNine},
+        {"Z.Z9", P::PictureZAfterPoint},
+        {"Z.Z", {}},
+        {"Z.9", {}},
+        {"9.,", {}}, // commas and a point may stand anywhere after the first character
+        {"Z,.", {}},
+        {nines38, {}}, // the limit of a numeric item
+        {nines38 + "9", P::PictureDigits},
+        {nines38 + "9-", {}}, // an edited picture has no such limit
+        {std::string(45, 'Z'), {}},
+    };
+    for (const auto& [picture, problem] : cases)
+        EXPECT_EQ(pictureProblem(picture), problem) << "[" << picture << "]";
+}
+
+// Every numeric picture of up to six characters that the scan can hand on, and long ones,
+// compiled as items of one program, in working storage as the classic dialect writes them
+// and as screen items as the screen dialect does: cobc rejects exactly those with a picture
+// problem, in both places.
 TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
     if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     std::vector<std::string> pictures;
@@ -463,58 +596,89 @@ TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
             for (char c : chars) longer.push_back(p + c);
         level = std::move(longer);
     }
+    const std::string n38(38, '9');
+    for (const std::string& p :
+         {n38, n38 + "9", n38 + "9-", n38 + "9.", n38 + "9,", "9." + n38, std::string(39, 'Z'),
+          std::string(38, 'Z') + "9", n38 + ".9", "9" + std::string(40, ',')})
+        pictures.push_back(p);
     const fs::path dir = test_support::makeTempDir("korvante-pictures-");
     ASSERT_FALSE(dir.empty());
-    constexpr int firstItemLine = 6;
+    // Line numbers of the first item of each place.
+    const int firstStored = 7;
+    const int firstOnScreen = firstStored + static_cast<int>(pictures.size()) + 2;
     {
         std::ofstream out(dir / "pictures.cob");
         out << " IDENTIFICATION DIVISION.\n PROGRAM-ID. PICTURES.\n DATA DIVISION.\n"
-               " WORKING-STORAGE SECTION.\n 01  PRINT-01.\n";
+               " WORKING-STORAGE SECTION.\n 01  AMOUNT PIC S9(18)V9(9).\n 01  PRINT-01.\n";
         for (std::size_t i = 0; i < pictures.size(); ++i)
             out << "     05  PR-" << i << " PIC " << pictures[i] << ".\n";
+        out << " SCREEN SECTION.\n 01  FORM-SCREEN.\n";
+        for (const std::string& p : pictures)
+            out << "     05  LINE 1 COL 1 USING AMOUNT PIC " << p << ".\n";
         out << " PROCEDURE DIVISION.\n     STOP RUN.\n";
     }
     const std::string command = "cd '" + dir.string() +
                                 "' && cobc -free -fsyntax-only -fmax-errors=1000000 "
                                 "pictures.cob >cobc.log 2>&1";
     EXPECT_NE(std::system(command.c_str()), 0);
-    std::set<std::size_t> rejected;
+    std::set<std::size_t> stored, onScreen;
     std::ifstream log(dir / "cobc.log");
     for (std::string line; std::getline(log, line);) {
         const std::string prefix = "pictures.cob:";
         if (line.rfind(prefix, 0) != 0 || line.find(": error:") == std::string::npos) continue;
         const int number = std::atoi(line.c_str() + prefix.size());
-        ASSERT_GE(number, firstItemLine) << line;
-        rejected.insert(static_cast<std::size_t>(number - firstItemLine));
+        ASSERT_GE(number, firstStored) << line;
+        if (number >= firstOnScreen)
+            onScreen.insert(static_cast<std::size_t>(number - firstOnScreen));
+        else
+            stored.insert(static_cast<std::size_t>(number - firstStored));
     }
     int disagreements = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const bool problem = pictureProblem(pictures[i]).has_value();
-        if (problem != rejected.contains(i) && ++disagreements <= 10)
-            ADD_FAILURE() << pictures[i]
-                          << (problem ? ": warned, yet cobc takes it"
-                                      : ": cobc rejects it, no warning");
+        for (const auto* rejected : {&stored, &onScreen})
+            if (problem != rejected->contains(i) && ++disagreements <= 10)
+                ADD_FAILURE() << pictures[i] << (rejected == &stored ? " stored" : " on screen")
+                              << (problem ? ": warned, yet cobc takes it"
+                                          : ": cobc rejects it, no warning");
     }
     EXPECT_EQ(disagreements, 0);
-    fs::remove_all(dir);
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+// The words of a sample skeleton, as the program builder reads it.
+std::vector<std::string> namesOfSkeleton(const fs::path& path) {
+    LineReader reader;
+    EXPECT_EQ(reader.open(path.string(), 80), "00");
+    std::vector<std::string> lines;
+    for (std::string record; reader.next(record);) lines.push_back(record);
+    return skeletonNames(lines);
 }
 
 TEST(CompileChecks, SkeletonNamesAreItsOwnWords) {
-    LineReader reader;
-    ASSERT_EQ(reader.open(test_support::skeletonPath().string(), 80), "00");
-    std::vector<std::string> lines;
-    for (std::string record; reader.next(record);) lines.push_back(record);
-    const std::vector<std::string> names = skeletonNames(lines);
-    const auto has = [&](const char* w) {
-        return std::binary_search(names.begin(), names.end(), std::string(w));
+    struct Case {
+        fs::path skeleton;
+        std::vector<const char*> names;
     };
-    for (const char* w : {"BACK-TAB", "COMPARE-VALUE-X", "WS-CRT-KEY", "WS-FUNCTION", "ZERO-FILL",
-                          "P-9100-READ-KEY", "S-6000-GENERATED"})
-        EXPECT_TRUE(has(w)) << w;
-    // Reserved words, pictures, literals, comments and directives are not names.
-    for (const char* w :
-         {"FUNCTION", "PIC", "X", "S9", "ENTER", "NEXT", "FORMIN3", "GNUCOBOL", "PROGRAM-ID"})
-        EXPECT_FALSE(has(w)) << w;
+    const Case cases[] = {
+        {test_support::skeletonPath(),
+         {"BACK-TAB", "COMPARE-VALUE-X", "WS-CRT-KEY", "WS-FUNCTION", "ZERO-FILL",
+          "P-9100-READ-KEY", "S-6000-GENERATED"}},
+        {test_support::screenSkeletonPath(),
+         {"CRT-KEY", "KEY-F7", "KEY-F10", "KEY-BACK", "WS-FUNCTION", "WS-HELP-LINE",
+          "P-1000-ONE-RECORD", "S-6000-GENERATED"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> names = namesOfSkeleton(c.skeleton);
+        const auto has = [&](const char* w) {
+            return std::binary_search(names.begin(), names.end(), std::string(w));
+        };
+        for (const char* w : c.names) EXPECT_TRUE(has(w)) << c.skeleton << ": " << w;
+        // Reserved words, pictures, literals, comments and directives are not names.
+        for (const char* w : {"FUNCTION", "PIC", "X", "S9", "ENTER", "NEXT", "FORMIN3", "FORMIN3S",
+                              "GNUCOBOL", "PROGRAM-ID", "FORMOUT5"})
+            EXPECT_FALSE(has(w)) << c.skeleton << ": " << w;
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The compile sweep: random forms, painted as users paint them and named along both naming
-// paths, each generated in process into a directory of its own with the sample skeleton,
-// checked for warnings and compiled with cobc -x. It fails when a form without a warning
-// does not compile, or when a kind of warning is never given to a form that cobc rejects.
+// paths, each generated in process in each dialect into a directory of its own with the
+// dialect's sample skeleton, checked for warnings and compiled with cobc -x. It fails, in
+// either dialect, when a form without a warning of what cobc rejects does not compile (notes
+// of fields shown as text do not count), or when a kind of such a warning is never given to
+// a form that cobc rejects.
 //
-//   compile_sweep --seed S --count N [--jobs J] [--keep DIR] [--verbose]
+//   compile_sweep --seed S --count N [--dialect classic|screen|both] [--jobs J] [--keep DIR]
+//                 [--verbose]
 //
 // Form n is made from seed n alone, so a failing form is made again by --seed n --count 1.
 // Exit status 0 passed, 1 failed, 77 cobc is not installed (the test is skipped).
@@ -159,8 +162,8 @@ const std::vector<std::string> fieldNames = {"CUST-NO",
                                              "E-MAIL",
                                              "REMARKS-LINE-1"};
 const std::vector<std::string> oddFieldNames = {
-    "STATUS", "KEY",     "REC",        "FILLER", "VALUE", "MY NAME", "AMT-",  "A.B",   "a_b",
-    "ZERO",   "CRT-KEY", "ENTER-DATA", "TAB",    "1-2",   "PR-X",    "SPACE", " LEAD", "DATE"};
+    "STATUS",  "KEY",        "REC", "FILLER", "VALUE", "MY NAME", "AMT-",  "A.B",  "a_b", "ZERO",
+    "CRT-KEY", "ENTER-DATA", "TAB", "1-2",    "PR-X",  "SPACE",   " LEAD", "DATE", "GRID"};
 
 const std::vector<std::string> prefaces = {"CM-", "CUST-", "WS-", "A",     "ABCDEFGH-",
                                            "IN-", "X-",    "my-", "NAME-", "ORD"};
@@ -368,6 +371,7 @@ struct SweepSource : FieldSourceProvider {
 
 struct FormResult {
     std::uint64_t seed = 0;
+    Dialect dialect = Dialect::Classic;
     std::vector<CompileWarning> warnings;
     bool built = false;
     std::string buildMessage;
@@ -383,13 +387,15 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-FormResult runForm(std::uint64_t seed, const fs::path& base, const fs::path& skeleton) {
+FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     FormResult o;
     o.seed = seed;
-    o.dir = base / ("form-" + std::to_string(seed));
+    o.dialect = dialect;
+    o.dir = base / ("form-" + std::to_string(seed) + "-" + std::string(dialectName(dialect)));
     fs::remove_all(o.dir);
     fs::create_directories(o.dir);
-    fs::copy_file(skeleton, o.dir / "FORMIN3");
+    const std::string skeleton(skeletonFileName(dialect));
+    fs::copy_file(fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / skeleton, o.dir / skeleton);
     const SweepForm form = randomForm(seed);
     {
         std::ofstream out(o.dir / "form.txt");
@@ -402,16 +408,18 @@ FormResult runForm(std::uint64_t seed, const fs::path& base, const fs::path& ske
     SweepSource source(form);
     RecordingSource settled(source);
     {
-        ModuleFiles files(o.dir.string());
-        const GenerationEnd end = generateModules(text, ScreenMode::Screen, params, settled, files);
+        ModuleFiles files(o.dir.string(), dialect);
+        const GenerationEnd end =
+            generateModules(text, ScreenMode::Screen, params, settled, files, dialect);
         const auto failures = files.close();
         if (!failures.empty()) o.buildMessage = failures.front();
         if (end != GenerationEnd::Complete) o.buildMessage = "the generation did not complete";
     }
-    const std::vector<std::string> skeletonWords = readSkeletonNames(o.dir.string());
-    o.warnings = checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeletonWords});
+    const std::vector<std::string> skeletonWords = readSkeletonNames(o.dir.string(), dialect);
+    o.warnings =
+        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
     if (o.buildMessage.empty()) {
-        const ProgramBuild build = buildProgram(params, o.dir.string());
+        const ProgramBuild build = buildProgram(params, o.dir.string(), dialect);
         o.built = build.result == ProgramBuild::Result::Built;
         o.buildMessage = build.message;
     }
@@ -436,6 +444,8 @@ const char* kindName(CompileProblem p) {
         return "picture Z after point";
     case CompileProblem::PictureDigits:
         return "picture digits";
+    case CompileProblem::PictureTooLong:
+        return "picture too long";
     case CompileProblem::RecordNoInteger:
         return "record no integer";
     case CompileProblem::RecordDigits:
@@ -461,8 +471,10 @@ const char* kindName(CompileProblem p) {
 }
 
 void printForm(std::ostream& out, const FormResult& o) {
-    out << "form " << o.seed << " (" << o.dir.string() << ")\n" << readAll(o.dir / "form.txt");
-    for (const auto& w : o.warnings) out << "  warning: " << w.text << "\n";
+    out << "form " << o.seed << ", " << dialectName(o.dialect) << " (" << o.dir.string() << ")\n"
+        << readAll(o.dir / "form.txt");
+    for (const auto& w : o.warnings)
+        out << (w.rejected() ? "  warning: " : "  note: ") << w.text << "\n";
     if (!o.built) out << "  not built: " << o.buildMessage << "\n";
     std::istringstream log(o.log);
     std::string line;
@@ -473,37 +485,14 @@ void printForm(std::ostream& out, const FormResult& o) {
         }
 }
 
-int sweep(std::uint64_t first, std::uint64_t count, unsigned jobs, fs::path keep, bool verbose) {
-    if (std::system("cobc --version >/dev/null 2>&1") != 0) {
-        std::cout << "cobc (GnuCOBOL) is not installed: sweep skipped\n";
-        return 77;
-    }
-    const fs::path skeleton = fs::path(KORVANTE_SOURCE_DIR) / "skeletons" / "FORMIN3";
-    const bool keepAll = !keep.empty();
-    fs::path base = keep;
-    if (base.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "korvante-sweep-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return 1;
-        base = pattern;
-    }
-
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<FormResult> outcomes(count);
-    std::atomic<std::uint64_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned j = 0; j < std::max(1U, jobs); ++j)
-        pool.emplace_back([&] {
-            for (std::uint64_t i; (i = next++) < count;)
-                outcomes[i] = runForm(first + i, base, skeleton);
-        });
-    for (auto& t : pool) t.join();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    int compiled = 0, warned = 0, warnedRejected = 0, failures = 0;
+// What the forms of one dialect gave; the number of failures it adds to the sweep's.
+int report(Dialect dialect, const std::vector<FormResult>& outcomes, bool verbose) {
+    int compiled = 0, warned = 0, warnedRejected = 0, noted = 0, failures = 0;
     std::map<CompileProblem, std::pair<int, int>> kinds; // forms with the kind: all, rejected
+    std::map<CompileProblem, int> notes;                 // forms with a note of the kind
     std::vector<const FormResult*> bad, falseAlarms;
     for (const FormResult& o : outcomes) {
+        if (o.dialect != dialect) continue;
         if (o.compiled) ++compiled;
         if (!o.built) {
             // Building fails only on a file failure, never for a form's content.
@@ -511,7 +500,15 @@ int sweep(std::uint64_t first, std::uint64_t count, unsigned jobs, fs::path keep
             bad.push_back(&o);
             continue;
         }
-        if (o.warnings.empty()) {
+        std::vector<CompileProblem> seen, seenNotes;
+        for (const auto& w : o.warnings) {
+            auto& list = w.rejected() ? seen : seenNotes;
+            if (std::find(list.begin(), list.end(), w.problem) == list.end())
+                list.push_back(w.problem);
+        }
+        for (CompileProblem p : seenNotes) ++notes[p];
+        if (!seenNotes.empty() && seen.empty()) ++noted;
+        if (seen.empty()) {
             if (!o.compiled) {
                 ++failures;
                 bad.push_back(&o);
@@ -521,10 +518,6 @@ int sweep(std::uint64_t first, std::uint64_t count, unsigned jobs, fs::path keep
         ++warned;
         if (!o.compiled) ++warnedRejected;
         if (o.compiled) falseAlarms.push_back(&o);
-        std::vector<CompileProblem> seen;
-        for (const auto& w : o.warnings)
-            if (std::find(seen.begin(), seen.end(), w.problem) == seen.end())
-                seen.push_back(w.problem);
         for (CompileProblem p : seen) {
             ++kinds[p].first;
             if (!o.compiled) ++kinds[p].second;
@@ -543,12 +536,56 @@ int sweep(std::uint64_t first, std::uint64_t count, unsigned jobs, fs::path keep
             printForm(std::cout, *o);
         }
 
-    std::cout << "compile sweep, seeds " << first << " to " << first + count - 1 << ": " << count
-              << " forms in " << seconds << " s, " << compiled << " compiled; " << warned
-              << " with warnings, " << warnedRejected << " of them rejected by cobc\n";
+    const auto forms = std::count_if(outcomes.begin(), outcomes.end(),
+                                     [&](const FormResult& o) { return o.dialect == dialect; });
+    std::cout << "  " << dialectName(dialect) << ": " << forms << " forms, " << compiled
+              << " compiled; " << warned << " with warnings, " << warnedRejected
+              << " of them rejected by cobc";
+    if (dialect == Dialect::Screen) std::cout << "; " << noted << " with notes only";
+    std::cout << "\n";
     for (const auto& [kind, counts] : kinds)
-        std::cout << "  " << kindName(kind) << ": " << counts.first << " forms, " << counts.second
+        std::cout << "    " << kindName(kind) << ": " << counts.first << " forms, " << counts.second
                   << " rejected" << (counts.second == 0 ? "  <- NO FORM REJECTED" : "") << "\n";
+    for (const auto& [kind, count] : notes)
+        std::cout << "    note, " << kindName(kind) << ": " << count << " forms\n";
+    return failures;
+}
+
+int sweep(std::uint64_t first, std::uint64_t count, const std::vector<Dialect>& dialects,
+          unsigned jobs, fs::path keep, bool verbose) {
+    if (std::system("cobc --version >/dev/null 2>&1") != 0) {
+        std::cout << "cobc (GnuCOBOL) is not installed: sweep skipped\n";
+        return 77;
+    }
+    const bool keepAll = !keep.empty();
+    fs::path base = keep;
+    if (base.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "korvante-sweep-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return 1;
+        base = pattern;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t runs = count * dialects.size();
+    std::vector<FormResult> outcomes(runs);
+    std::atomic<std::uint64_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned j = 0; j < std::max(1U, jobs); ++j)
+        pool.emplace_back([&] {
+            for (std::uint64_t i; (i = next++) < runs;)
+                outcomes[i] =
+                    runForm(first + i / dialects.size(), dialects[i % dialects.size()], base);
+        });
+    for (auto& t : pool) t.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::cout << "compile sweep, seeds " << first << " to " << first + count - 1 << ": " << count
+              << " forms in " << dialects.size()
+              << (dialects.size() == 1 ? " dialect" : " dialects") << ", " << runs
+              << " programs in " << seconds << " s\n";
+    int failures = 0;
+    for (Dialect d : dialects) failures += report(d, outcomes, verbose);
 
     if (!keepAll && failures == 0) fs::remove_all(base);
     if (failures != 0) std::cout << "forms kept in " << base.string() << "\n";
@@ -563,6 +600,8 @@ int main(int argc, char** argv) {
     unsigned jobs = std::thread::hardware_concurrency();
     std::filesystem::path keep;
     bool verbose = false;
+    std::vector<korvante::Dialect> dialects = {korvante::Dialect::Classic,
+                                               korvante::Dialect::Screen};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool value = i + 1 < argc;
@@ -574,13 +613,17 @@ int main(int argc, char** argv) {
             jobs = static_cast<unsigned>(std::stoul(argv[++i]));
         else if (arg == "--keep" && value)
             keep = argv[++i];
+        else if (arg == "--dialect" && value && std::string(argv[i + 1]) == "both")
+            ++i;
+        else if (arg == "--dialect" && value && korvante::parseDialect(argv[i + 1]))
+            dialects = {*korvante::parseDialect(argv[++i])};
         else if (arg == "--verbose")
             verbose = true;
         else {
-            std::cerr << "usage: compile_sweep --seed S --count N [--jobs J] [--keep DIR] "
-                         "[--verbose]\n";
+            std::cerr << "usage: compile_sweep --seed S --count N "
+                         "[--dialect classic|screen|both] [--jobs J] [--keep DIR] [--verbose]\n";
             return 2;
         }
     }
-    return korvante::sweep(seed, count, jobs, keep, verbose);
+    return korvante::sweep(seed, count, dialects, jobs, keep, verbose);
 }

@@ -54,7 +54,8 @@ sanitize:
 # read); new inputs go to $(FUZZ_BUILD)/corpus/NAME, a failing input to $(FUZZ_BUILD)/.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records form_file
+FUZZ_TARGETS := row_scanner line_reader program_builder field_entry key_decoder library_records form_file \
+  form_names
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKORVANTE_FUZZ=ON $(CMAKE_FLAGS)
@@ -75,12 +76,13 @@ BENCH_REPETITIONS ?= 5
 BENCH_RUNS ?= 15
 bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DKORVANTE_BENCH=ON -DKORVANTE_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library \
+	  measure_process
 	$(BENCH_BUILD)/bench/make_bench_library 100000 >/dev/null
 	$(BENCH_BUILD)/bench/korvante_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
-	  --runs $(BENCH_RUNS)
+	  --runs $(BENCH_RUNS) --measure $(BENCH_BUILD)/bench/measure_process
 
 # The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
 # SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see

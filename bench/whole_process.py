@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Whole-process figures: the real program in a pseudo-terminal of 80 x 25.
 
-usage: whole_process.py KORVANTE MAKE_BENCH_LIBRARY [--runs N]
+usage: whole_process.py KORVANTE MAKE_BENCH_LIBRARY --measure MEASURE_PROCESS [--runs N]
+                        [--only cli]
 
 Prints, as medians over the runs: bytes written to the terminal per typed character in an
 editor row and for one F5 insert in a full form; start-up to the menu with a library of 1 and
 of 100,000 forms, with the peak memory of the process; the first page of the form list with
-100,000 forms; and an import of a 2 GB sparse file against one of 2 MB.
+100,000 forms; and an import of a 2 GB sparse file against one of 2 MB. Then the subcommands,
+run as a script runs them (no terminal): `generate` of the example form, `export --all` and
+`import` of 1,000 forms, and `list` of 100,000 forms against 1 form, with peak memory.
+--only cli runs the subcommand figures alone.
 """
 
 import argparse
@@ -287,6 +291,121 @@ def import_sparse(binary, make_library, size, runs):
     return median(times), median(peaks)
 
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLE_ROWS = [
+    " Customer No              999999",
+    " Customer Name            " + "X" * 45,
+    " Sales                    ZZZZ.ZZ-",
+]
+
+
+MEASURE = None  # bench/measure_process, set by main()
+
+
+def run_command(binary, args, directory):
+    """One subcommand without a terminal, through measure_process; returns (seconds, peak KiB).
+    Fails unless it exits 0."""
+    with tempfile.NamedTemporaryFile(prefix="korvante-out-") as out:
+        result = subprocess.run([MEASURE, out.name, binary, "-C", directory] + args,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, env=ENV)
+    fields = result.stdout.split()
+    if result.returncode != 0 or len(fields) != 3 or fields[2] != "0":
+        raise Failure("korvante %s: %r %r" % (" ".join(args), result.stdout, result.stderr))
+    return float(fields[0]), int(fields[1])
+
+
+def example_workspace(binary):
+    """A library holding the example form CUST, and the sample skeleton as FORMIN3."""
+    path = tempfile.mkdtemp(prefix="korvante-cli-")
+    with open(os.path.join(path, "cust.txt"), "w") as f:
+        f.write("\n".join(EXAMPLE_ROWS) + "\n")
+    shutil.copyfile(os.path.join(SOURCE_DIR, "skeletons", "FORMIN3"),
+                    os.path.join(path, "FORMIN3"))
+    run_command(binary, ["import", "--name", "CUST", "cust.txt"], path)
+    return path
+
+
+def cli_generate(binary, runs):
+    """`generate CUST`: with FIELDIN.DAT new each time (its 3 records and the parameter records
+    written), and with its records found."""
+    path = example_workspace(binary)
+    try:
+        fresh, found = [], []
+        for _ in range(runs):
+            if os.path.exists(os.path.join(path, "FIELDIN.DAT")):
+                os.unlink(os.path.join(path, "FIELDIN.DAT"))
+            fresh.append(run_command(binary, ["generate", "CUST"], path)[0])
+            found.append(run_command(binary, ["generate", "CUST"], path)[0])
+        return median(fresh), median(found)
+    finally:
+        shutil.rmtree(path, ignore_errors=True)
+
+
+def cli_export_import(binary, make_library, runs):
+    """`export --all` of the 1,000-form library into a new directory, then `import` of the
+    1,000 form files into an empty directory; medians of time and peak memory."""
+    ws = Workspace(make_library, 1000, linked=True)
+    try:
+        exports, imports = [], []
+        for _ in range(runs):
+            out = tempfile.mkdtemp(prefix="korvante-forms-")
+            target = tempfile.mkdtemp(prefix="korvante-into-")
+            try:
+                forms = os.path.join(out, "forms")
+                exports.append(run_command(binary, ["export", "--all", forms], ws.path))
+                files = sorted(os.path.join(forms, name) for name in os.listdir(forms))
+                if len(files) != 1000:
+                    raise Failure("export --all wrote %d files" % len(files))
+                imports.append(run_command(binary, ["import"] + files, target))
+            finally:
+                shutil.rmtree(out, ignore_errors=True)
+                shutil.rmtree(target, ignore_errors=True)
+        return ((median(t for t, _ in exports), median(p for _, p in exports)),
+                (median(t for t, _ in imports), median(p for _, p in imports)))
+    finally:
+        ws.remove()
+
+
+def cli_list(binary, make_library, runs):
+    """`list` of 1, 1,000 and 100,000 forms, taking turns; medians of time and peak memory."""
+    spaces = {forms: Workspace(make_library, forms, linked=True) for forms in (1, 1000, 100000)}
+    try:
+        times = {forms: [] for forms in spaces}
+        peaks = {forms: [] for forms in spaces}
+        for _ in range(runs):
+            for forms, ws in spaces.items():
+                elapsed, peak = run_command(binary, ["list"], ws.path)
+                times[forms].append(elapsed)
+                peaks[forms].append(peak)
+        return ({forms: median(values) for forms, values in times.items()},
+                {forms: median(values) for forms, values in peaks.items()})
+    finally:
+        for ws in spaces.values():
+            ws.remove()
+
+
+def cli_figures(binary, make_library, runs):
+    fresh, found = cli_generate(binary, runs)
+    row("generate of the example form, FIELDIN.DAT new", "%.1f" % (fresh * 1000), "ms", "<= 20")
+    row("generate of the example form, records found", "%.1f" % (found * 1000), "ms", "<= 20")
+    batch_runs = max(3, runs // 3)
+    (export_time, export_peak), (import_time, import_peak) = cli_export_import(
+        binary, make_library, batch_runs)
+    row("export --all of 1,000 forms", "%.0f" % (export_time * 1000), "ms", "<= 1000")
+    row("peak memory, export --all of 1,000 forms", "%d" % export_peak, "KiB", "")
+    row("import of 1,000 form files", "%.0f" % (import_time * 1000), "ms", "<= 1000")
+    row("peak memory, import of 1,000 form files", "%d" % import_peak, "KiB", "")
+    times, peaks = cli_list(binary, make_library, batch_runs)
+    row("list of 100,000 forms", "%.0f" % (times[100000] * 1000), "ms", "<= 1000")
+    row("list of 1,000 forms", "%.1f" % (times[1000] * 1000), "ms", "")
+    row("list of 1 form", "%.1f" % (times[1] * 1000), "ms", "")
+    row("peak memory, list of 1 form", "%d" % peaks[1], "KiB", "")
+    row("peak memory, list of 1,000 forms", "%d" % peaks[1000], "KiB", "")
+    row("peak memory, list of 100,000 forms", "%d" % peaks[100000], "KiB", "")
+    row("peak memory ratio, list 100,000 / 1,000", "%.3f" % (peaks[100000] / peaks[1000]), "",
+        "<= 1.05")
+
+
 def row(name, value, unit, target):
     print("%-52s %12s %-6s %s" % (name, value, unit, target))
 
@@ -296,7 +415,11 @@ def main():
     parser.add_argument("korvante")
     parser.add_argument("make_library")
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--only", choices=["cli"])
+    parser.add_argument("--measure", required=True)
     args = parser.parse_args()
+    global MEASURE
+    MEASURE = os.path.abspath(args.measure)
     binary = os.path.abspath(args.korvante)
     make_library = os.path.abspath(args.make_library)
     runs = args.runs
@@ -305,6 +428,9 @@ def main():
           (runs, COLS, ROWS, ENV["TERM"]))
     print("%-52s %12s %-6s %s" % ("figure", "value", "unit", "target"))
     try:
+        if args.only == "cli":
+            cli_figures(binary, make_library, runs)
+            return 0
         per_char = typed_character_bytes(binary, make_library, runs)
         row("bytes per typed character (editor row)", "%d" % per_char, "B", "<= 16")
         row("bytes for one F5 insert (full form)", "%d" % insert_bytes(binary, make_library, runs),
@@ -329,6 +455,7 @@ def main():
         row("import time ratio 2 GB / 2 MB", "%.3f" % (large_import / small_import), "", "~1")
         row("peak memory, import of 2 MB", "%d" % small_import_peak, "KiB", "")
         row("peak memory, import of 2 GB", "%d" % large_import_peak, "KiB", "same as 2 MB")
+        cli_figures(binary, make_library, runs)
     except Failure as failure:
         print("whole_process.py: %s" % failure, file=sys.stderr)
         return 1

@@ -1,20 +1,19 @@
 // Arguments, terminal set-up and restore, and the run of the application. The terminal is
-// given back in its normal state on every way out before anything is printed.
+// given back in its normal state on every way out before anything is printed. With a
+// subcommand the command line for scripts runs instead, and curses is never started.
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/application.h"
-#include "app/try_command.h"
+#include "cli/command_line.h"
 #include "core/dialect.h"
+#include "core/stop_request.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
 
@@ -22,7 +21,7 @@ namespace {
 
 constexpr std::string_view helpText =
     "Usage: korvante\n"
-    "       korvante try NAME [--dialect classic|screen] [--keep] [--skeleton FILE]\n"
+    "       korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n"
     "COBOL Screen designer & Code generator, version 1.00.\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
@@ -31,8 +30,8 @@ constexpr std::string_view helpText =
     "the marks off.\n"
     "At the summary of a generation in screen mode, F5 tries the program just generated:\n"
     "it is compiled with cobc -x and run in a scratch directory of its own, then the\n"
-    "summary is back. korvante try NAME does the same for a stored form from the shell\n"
-    "(korvante try --help tells more).\n"
+    "summary is back; korvante try NAME does the same for a stored form.\n"
+    "%SUBCOMMANDS%"
     "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
     "                     skeleton FORMIN3 (the default)\n"
     "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
@@ -83,39 +82,9 @@ RunEnd run(korvante::Dialect dialect) {
     return end;
 }
 
-// Ends the process by the signal itself, so that its parent (a shell, a script) sees that it
-// was stopped, not that it failed.
-[[noreturn]] void endBySignal(int sig, int fallbackStatus) {
-    std::fflush(nullptr);
-    std::signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(sig);
-    std::_Exit(fallbackStatus); // only if the signal could not end the process
-}
-
-// korvante try ...: the arguments after "try".
-int tryCommand(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 2, argv + argc);
-    std::string error;
-    const auto options = korvante::parseTryArguments(args, error);
-    if (!options) {
-        print(stderr, "korvante try: " + error + "\n" +
-                          "usage: korvante try NAME [--dialect classic|screen] [--keep] "
-                          "[--skeleton FILE]\n");
-        return 2;
-    }
-    const korvante::TryEnd end = korvante::tryForm(*options);
-    if (end.signal != 0) endBySignal(end.signal, end.status);
-    return end.status;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "try") return tryCommand(argc, argv);
     korvante::Dialect dialect = korvante::Dialect::Classic;
     if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
         const auto chosen = korvante::parseDialect(argv[2]);
@@ -128,21 +97,24 @@ int main(int argc, char** argv) {
     } else if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {
-            print(stdout, helpText);
+            std::string help(helpText);
+            const std::string_view mark = "%SUBCOMMANDS%";
+            help.replace(help.find(mark), mark.size(), korvante::cli::subcommandsHelp());
+            print(stdout, help);
             return 0;
         }
         if (argc == 2 && arg == "--version") {
             print(stdout, versionText);
             return 0;
         }
-        print(stderr, "usage: korvante [--help | --version | --dialect classic|screen]\n");
-        return 2;
+        return korvante::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                             stdout, stderr, isatty(STDERR_FILENO) != 0);
     }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         print(stderr, "korvante: standard input and output must be a terminal\n");
         return 2;
     }
     const RunEnd end = run(dialect); // the back-end is gone: the signal handlers are the old ones
-    if (end.signal != 0) endBySignal(end.signal, end.status);
+    if (end.signal != 0) korvante::endBySignal(end.signal, end.status);
     return end.status;
 }

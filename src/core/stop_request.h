@@ -9,4 +9,9 @@ namespace korvante {
 void requestStop();
 bool stopRequested();
 
+// Ends the process by the signal itself (its default action, unblocked), so that its parent
+// (a shell, a script) sees that it was stopped, not that it failed; fallbackStatus is the exit
+// status only if the signal could not end it. Call it once everything is cleaned up.
+[[noreturn]] void endBySignal(int sig, int fallbackStatus);
+
 } // namespace korvante

@@ -36,7 +36,7 @@ struct Writers {
     bool screenDialect() const { return dialect == Dialect::Screen; }
 };
 
-Settlement fieldSequence(Writers& w, const FormItem& field, GenerationParameters& params,
+Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationParameters& params,
                          FieldSourceProvider& provider) {
     FieldSource source;
     if (Settlement s = provider.settle(field, source); s != Settlement::Settled) return s;
@@ -56,8 +56,9 @@ Settlement fieldSequence(Writers& w, const FormItem& field, GenerationParameters
 
 } // namespace
 
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
-                              FieldSourceProvider& source, ModuleSink& sink, Dialect dialect) {
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
+                              const GenerationParameters& params, FieldSourceProvider& source,
+                              ModuleSink& sink, Dialect dialect) {
     const bool screen = mode == ScreenMode::Screen;
     Writers w(sink, screen ? dialect : Dialect::Classic);
     if (screen) {

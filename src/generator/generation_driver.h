@@ -24,13 +24,14 @@ enum class [[nodiscard]] GenerationEnd{
     Stopped, // the field source could not settle a field: the modules are incomplete
 };
 
-// Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is read
-// as the field source leaves it for each field (its preface may change during the run).
-// Nothing more is written once the field source asks for a restart or stops. The screen
-// dialect applies to screen mode; a report-mode generation is the classic one in either.
-GenerationEnd generateModules(const FormText& rows, ScreenMode mode, GenerationParameters& params,
-                              FieldSourceProvider& source, ModuleSink& sink,
-                              Dialect dialect = Dialect::Classic);
+// Writes heads (screen mode), the 20 rows and tails (screen mode) into sink. params is only
+// read, as the field source leaves it for each field (the source may change the preface in
+// force during the run). Nothing more is written once the field source asks for a restart or
+// stops. The screen dialect applies to screen mode; a report-mode generation is the classic
+// one in either.
+GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
+                              const GenerationParameters& params, FieldSourceProvider& source,
+                              ModuleSink& sink, Dialect dialect = Dialect::Classic);
 
 // The module files of the dialect in a directory, created anew. Failures to create or write a
 // file are collected, one line each naming the file and the reason.

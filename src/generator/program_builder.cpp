@@ -93,9 +93,11 @@ std::string readFailure(std::string_view name) {
 
 class Builder {
 public:
+    // shownName: how messages name the skeleton.
     Builder(const GenerationParameters& params, const std::string& directory, Dialect dialect,
-            StagedFile& out)
-        : p_(params), directory_(directory), dialect_(dialect), out_(out) {}
+            StagedFile& out, std::string_view shownName)
+        : p_(params), directory_(directory), dialect_(dialect), out_(out),
+          skeletonName_(shownName) {}
 
     // Copies the open skeleton; returns an empty text or the first failure.
     std::string run(LineReader& skeleton) {
@@ -108,8 +110,7 @@ public:
                                record.substr(0, skeletonTextWidth));
             }
         }
-        if (failure_.empty() && skeleton.readFailed())
-            failure_ = readFailure(skeletonFileName(dialect_));
+        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName_);
         return failure_;
     }
 
@@ -186,8 +187,26 @@ private:
     const std::string& directory_;
     Dialect dialect_;
     StagedFile& out_;
+    std::string_view skeletonName_;
     std::string failure_;
 };
+
+ProgramBuild build(const GenerationParameters& params, const std::string& directory,
+                   const std::string& skeletonPath, std::string_view shownName, Dialect dialect) {
+    LineReader skeleton;
+    const std::string status = skeleton.open(skeletonPath, recordLength);
+    if (status == "35" && dialect == Dialect::Classic)
+        return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
+    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
+
+    StagedFile out(directory, std::string(programName));
+    if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
+    std::string failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
+    skeleton.close();
+    if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
+    if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
+    return {};
+}
 
 } // namespace
 
@@ -198,25 +217,21 @@ std::string_view skeletonFileName(Dialect dialect) {
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,
                           Dialect dialect) {
     const std::string_view skeletonName = skeletonFileName(dialect);
-    LineReader skeleton;
-    const std::string status = skeleton.open(joinPath(directory, skeletonName), recordLength);
-    if (status == "35" && dialect == Dialect::Classic)
-        return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
-    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(skeletonName, status)};
+    return build(params, directory, joinPath(directory, skeletonName), skeletonName, dialect);
+}
 
-    StagedFile out(directory, std::string(programName));
-    if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
-    std::string failure = Builder(params, directory, dialect, out).run(skeleton);
-    skeleton.close();
-    if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
-    if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
-    return {};
+ProgramBuild buildProgramFrom(const GenerationParameters& params, const std::string& directory,
+                              const std::string& skeletonPath, Dialect dialect) {
+    return build(params, directory, skeletonPath, skeletonPath, dialect);
 }
 
 std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect dialect) {
+    return readSkeletonNamesAt(joinPath(directory, skeletonFileName(dialect)));
+}
+
+std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
     LineReader skeleton;
-    if (skeleton.open(joinPath(directory, skeletonFileName(dialect)), recordLength) != "00")
-        return {};
+    if (skeleton.open(skeletonPath, recordLength) != "00") return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

@@ -30,9 +30,16 @@ std::string_view skeletonFileName(Dialect dialect);
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory = ".",
                           Dialect dialect = Dialect::Classic);
 
+// The same with the skeleton read from skeletonPath (relative to the current directory),
+// whatever its name; messages name it by that path.
+ProgramBuild buildProgramFrom(const GenerationParameters& params, const std::string& directory,
+                              const std::string& skeletonPath, Dialect dialect = Dialect::Classic);
+
 // The user-defined words of the dialect's skeleton in directory (see skeletonNames); none when
 // it cannot be read, which the build reports.
 std::vector<std::string> readSkeletonNames(const std::string& directory = ".",
                                            Dialect dialect = Dialect::Classic);
+// The same for the skeleton at skeletonPath.
+std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath);
 
 } // namespace korvante

@@ -44,6 +44,21 @@ FileStatus FieldStore::rewrite(const FieldRecordText& record) {
     return file_->rewrite(record.view());
 }
 
+FileStatus FieldStore::remove(const FieldKey& key) {
+    return file_->remove(key.view());
+}
+
+FileStatus FieldStore::startAfter(std::string_view after) {
+    return file_->startAfter(after);
+}
+
+FileStatus FieldStore::readNext(FieldRecordText& record) {
+    std::string bytes;
+    FileStatus s = file_->readNext(bytes);
+    if (s.isOk()) record.assign(bytes);
+    return s;
+}
+
 FileStatus FieldStore::beginBatch() {
     return file_->begin();
 }
@@ -52,6 +67,9 @@ FileStatus FieldStore::commitBatch() {
 }
 FileStatus FieldStore::rollbackBatch() {
     return file_->rollback();
+}
+FileStatus FieldStore::flushBatch() {
+    return file_->flush();
 }
 bool FieldStore::inBatch() const {
     return file_->inTransaction();
@@ -241,6 +259,22 @@ FileStatus readField(FieldStore& store, const FieldKey& key, const Fixed<9>& pre
 
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record) {
     return put(store, key, encodeData(record));
+}
+
+FileStatus readFormRecords(FieldStore& store, const FormName& form,
+                           std::vector<FieldRecordText>& records) {
+    records.clear();
+    // The keys of a form's records start with its name and two spaces; the shorter key sorts
+    // before all of them.
+    const std::string prefix = fieldKey(form, 0, 0).str().substr(0, FormName::size() + 2);
+    FileStatus s = store.startAfter(prefix);
+    if (s.isInvalidKey()) return FileStatus::ok();
+    FieldRecordText record;
+    while (s.isOk() && (s = store.readNext(record)).isOk()) {
+        if (record.view().substr(0, prefix.size()) != prefix) return FileStatus::ok();
+        records.push_back(record);
+    }
+    return s.isEnd() ? FileStatus::ok() : s;
 }
 
 } // namespace korvante

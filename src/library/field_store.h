@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
@@ -32,6 +34,12 @@ public:
     FileStatus read(const FieldKey& key, FieldRecordText& record);
     FileStatus write(const FieldRecordText& record);   // "22" when the key is on file
     FileStatus rewrite(const FieldRecordText& record); // "23" when the key is not on file
+    FileStatus remove(const FieldKey& key);            // "23" when the key is not on file
+    // Position before the first key greater than after (any length, compared byte by byte);
+    // "23" when there is none.
+    FileStatus startAfter(std::string_view after);
+    // The next record in ascending key order; "10" at the end.
+    FileStatus readNext(FieldRecordText& record);
 
     // A batch: the writes from beginBatch() on are stored together, all or none, when
     // commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take every
@@ -40,6 +48,9 @@ public:
     FileStatus beginBatch();
     FileStatus commitBatch();
     FileStatus rollbackBatch();
+    // Writes the batch to the file's log, still uncommitted, so that its commit has little
+    // left to write (and little left to fail).
+    FileStatus flushBatch();
     bool inBatch() const;
 
     const std::string& errorText() const;
@@ -86,6 +97,10 @@ FileStatus findOrCreateField(FieldStore& store, const FieldKey& key, const Fixed
                              const Fixed<18>& defaultName, FieldSourceRecord& record);
 // Rewrite a field's record (write it when it is missing).
 FileStatus rewriteField(FieldStore& store, const FieldKey& key, const FieldSourceRecord& record);
+
+// Every record of the form, its parameter records and its field records, in key order.
+FileStatus readFormRecords(FieldStore& store, const FormName& form,
+                           std::vector<FieldRecordText>& records);
 
 // loadParameters and findOrCreateField without a write: a record that is not on file gives
 // its creation values, in memory only. The store may be closed (there is no FIELDIN.DAT):

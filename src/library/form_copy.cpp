@@ -1,5 +1,7 @@
 #include "library/form_dialogs.h"
 
+#include "library/form_operations.h"
+
 namespace korvante {
 
 namespace {
@@ -38,9 +40,8 @@ Step askNewName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord
     // The entry opens empty, so F9 is tested first: otherwise it could never go back.
     if (key == KeyCode::F9) return Step::OldName;
     if (name.blank()) return Step::Done;
-    // The 23 lines read for the old name stay in the record; only the key changes.
-    record.name = name;
-    FileStatus status = forms.write(record);
+    // The 23 lines read for the old name are stored under the new one.
+    FileStatus status = copyForm(forms, record, name);
     if (status.isOk()) return Step::Done;
     if (status.isInvalidKey())
         terminal.show({20, 5}, "NAME ALREADY ON FILE");

@@ -1,15 +1,10 @@
 #include "library/form_dialogs.h"
 
-#include "core/cp437.h"
-#include "core/line_reader.h"
+#include "library/form_operations.h"
 
 namespace korvante {
 
 namespace {
-
-constexpr int recordLength = 132;
-constexpr int firstFormLine = 3;
-constexpr int lastFormLine = 23;
 
 using ImportFileName = Fixed<28>;
 
@@ -28,9 +23,8 @@ struct Import {
     FormName& name;
     FormRecord record;
     ImportFileName fileName;
+    TextForm text;
     bool replacing = false;
-    // Text saved as UTF-8 reads as the codes its characters have when typed.
-    LineReader reader{unicodeToCp437};
 
     Step askModuleName() {
         terminal.show({16, 5}, "Enter New Module name     ");
@@ -62,9 +56,9 @@ struct Import {
         if (key == KeyCode::F9 || key == KeyCode::Esc) return Step::Done;
         std::string path = fileName.str();
         path.erase(path.find_last_not_of(' ') + 1);
-        std::string status = reader.open(path, recordLength);
-        if (status == "00") return Step::Load;
-        showFileError("ERROR ON OPEN OF FILE ", status);
+        text = readTextForm(path);
+        if (text.openStatus == "00") return Step::Load;
+        showFileError("ERROR ON OPEN OF FILE ", text.openStatus);
         return Step::ModuleName;
     }
 
@@ -76,26 +70,19 @@ struct Import {
         terminal.clearFrom();
     }
 
-    // The first lines of the file become form lines 3 to 23; nothing beyond them is read, so
-    // a huge file or an endless pipe costs no more than 21 records.
+    // The first lines of the file, read when it was opened, become form lines 3 to 23.
     Step load() {
-        record = FormRecord();
-        std::string line;
-        for (int n = firstFormLine; n <= lastFormLine && reader.next(line); ++n)
-            record.line(n).assign(line);
-        bool failed = reader.readFailed();
-        reader.close();
         // A read that broke off is not the end of the file: storing what came so far would
         // pass a truncated form for a good one. The library stays as it was.
-        if (failed) {
+        if (text.readFailed) {
             showFileError("ERROR ON READ OF FILE ", "30");
             return Step::ModuleName;
         }
+        record = FormRecord();
+        record.lines = text.lines;
         record.name = name;
-        // A replaced form is overwritten in one step, once the new one has been read, so
-        // that a failing write never leaves the library without either of them.
-        FileStatus status = replacing ? forms.rewrite(record) : forms.write(record);
-        if (replacing && status.isInvalidKey()) status = forms.write(record);
+        // A replaced form is overwritten in one step, once the new one has been read.
+        FileStatus status = storeForm(forms, record, replacing);
         if (!status.isOk()) {
             terminal.show({20, 5}, forms.errorText());
             terminal.clearFrom();

@@ -1,6 +1,7 @@
 #include "library/form_dialogs.h"
 
 #include "core/fixed_text.h"
+#include "library/form_operations.h"
 
 namespace korvante {
 
@@ -15,15 +16,7 @@ constexpr int lastColumn = 73; // a column past this (75) means the page is full
 void formList(Terminal& terminal, FormStore& forms) {
     int line = firstLine;
     int column = firstColumn;
-    FormName lowest;
-    lowest.fill('\0');
-    // "23": the library is empty. Any other failure is shown like that of a later record.
-    FileStatus status = forms.startAfter(lowest);
-    if (status.isInvalidKey()) return;
-    // One record at a time, in key order. Any status but "00" ends the list: an end of file,
-    // but also a failing read, which would otherwise deliver the same record for ever.
-    FormRecord record;
-    while (status.isOk() && (status = forms.readNext(record)).isOk()) {
+    const FileStatus status = forEachFormName(forms, [&](const FormName& name) {
         if (line > lastLine) {
             line = firstLine;
             column += columnStep;
@@ -33,9 +26,9 @@ void formList(Terminal& terminal, FormStore& forms) {
                 column = firstColumn;
             }
         }
-        terminal.show({line, column}, record.name.view());
+        terminal.show({line, column}, name.view());
         ++line;
-    }
+    });
     // A list cut short by a damaged record says so below the names.
     if (!status.isEnd()) terminal.show({22, 1}, padded(forms.errorText(), 80));
 }

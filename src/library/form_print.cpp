@@ -16,8 +16,9 @@ constexpr char formFeed = '\f';
 constexpr char lineFeed = '\n';
 constexpr char carriageReturn = '\r';
 
-// Appends the job to the printer file; returns what went wrong, or "" when it is printed.
-std::string appendJob(const std::string& printerPath, const std::string& job) {
+} // namespace
+
+std::string appendPrintJob(const std::string& printerPath, const std::string& job) {
     const OutputFile out = openOutputFile(printerPath, true);
     if (out.fd < 0) return "Not printed: " + printerPath + ": " + out.reason;
     std::FILE* f = ::fdopen(out.fd, "ab");
@@ -39,7 +40,12 @@ std::string appendJob(const std::string& printerPath, const std::string& job) {
     return "";
 }
 
-} // namespace
+int formLineCount(const std::array<FormRow, 23>& rows) {
+    int count = 2;
+    for (int n = 3; n <= 22; ++n)
+        if (!rows[static_cast<std::size_t>(n - 1)].blank()) count = n;
+    return count;
+}
 
 std::string printerStream(const std::array<FormRow, 23>& rows, int lineCount) {
     std::string out{formFeed, carriageReturn};
@@ -67,7 +73,7 @@ void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int li
         terminal.accept(Pos{23, 26}, answer, 1, EntryStyle::Answer);
         if (answer == "N") return;
         if (answer != "Y") continue;
-        problem = appendJob(printerPath, printerStream(rows, lineCount));
+        problem = appendPrintJob(printerPath, printerStream(rows, lineCount));
         if (problem.empty()) return;
     }
 }

@@ -13,6 +13,14 @@ namespace korvante {
 // without trailing spaces, CR.
 std::string printerStream(const std::array<FormRow, 23>& rows, int lineCount);
 
+// The line count the editor opens a stored form with: the highest of form lines 3 to 22 that
+// holds text, or 2 when none does.
+int formLineCount(const std::array<FormRow, 23>& rows);
+
+// Appends a print job to the printer file, opened without waiting; "" when it is printed,
+// otherwise "Not printed: FILE: reason".
+std::string appendPrintJob(const std::string& printerPath, const std::string& job);
+
 // "Print Form? (Y/N)" on line 23; on Y appends the job to printerPath. A printer file that
 // cannot be opened or written is reported on line 24.
 void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int lineCount,

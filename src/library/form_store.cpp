@@ -48,6 +48,19 @@ FileStatus FormStore::readNext(FormRecord& record) {
     return s;
 }
 
+FileStatus FormStore::beginBatch() {
+    return file_->begin();
+}
+FileStatus FormStore::commitBatch() {
+    return file_->commit();
+}
+FileStatus FormStore::rollbackBatch() {
+    return file_->rollback();
+}
+FileStatus FormStore::flushBatch() {
+    return file_->flush();
+}
+
 const std::string& FormStore::errorText() const {
     return file_->errorText();
 }

@@ -41,6 +41,14 @@ public:
     // The next record in ascending byte order of names; "10" at the end.
     FileStatus readNext(FormRecord& record);
 
+    // A batch, as FieldStore's: the writes from beginBatch() on are stored together, all or
+    // none, when commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take
+    // every one of them back. flushBatch() writes them to the log, still uncommitted.
+    FileStatus beginBatch();
+    FileStatus commitBatch();
+    FileStatus rollbackBatch();
+    FileStatus flushBatch();
+
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const;
 

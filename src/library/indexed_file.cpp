@@ -536,4 +536,10 @@ FileStatus IndexedFile::readNext(std::string& record) {
     return outcome(s);
 }
 
+FileStatus IndexedFile::flush() {
+    if (!isOpen()) return notOpen();
+    const int rc = sqlite3_db_cacheflush(db_);
+    return rc == SQLITE_OK ? outcome(FileStatus::ok()) : sqliteFailure(rc, "write");
+}
+
 } // namespace korvante

@@ -51,6 +51,9 @@ public:
     FileStatus commit();
     FileStatus rollback();
     bool inTransaction() const { return transaction_; }
+    // Writes the changes of the open transaction to the log, still uncommitted, so that the
+    // commit has little left to write; a failure here leaves the transaction to roll back.
+    FileStatus flush();
 
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }

@@ -14,7 +14,8 @@ TEST(DialectOption, NamesAreCheckedBeforeTheTerminal) {
         std::vector<std::string> args;
         std::string err; // empty: accepted, so the run goes on to ask for a terminal
     };
-    const std::string usage = "usage: korvante [--help | --version | --dialect classic|screen]\n";
+    const std::string usage = "usage: korvante [--help | --version | --dialect classic|screen] | "
+                              "korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n";
     const Case cases[] = {
         {{"--dialect", "classic"}, ""},
         {{"--dialect", "screen"}, ""},
@@ -22,7 +23,8 @@ TEST(DialectOption, NamesAreCheckedBeforeTheTerminal) {
         {{"--dialect", ""}, "korvante: unknown dialect ; use classic or screen\n"},
         {{"--dialect"}, usage},
         {{"--dialect", "screen", "--help"}, usage},
-        {{"screen", "--dialect"}, usage},
+        {{"screen", "--dialect"},
+         "korvante: no subcommand \"screen\" (korvante --help lists them)\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{KORVANTE_BINARY};

@@ -23,16 +23,27 @@ TEST(Startup, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Startup, OtherArgumentsAreRefused) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"-h"}, {"FORMIN.DAT"}, {"--help", "--version"}, {"--version", "x"}, {""}};
-    for (const auto& args : cases) {
+    const std::string usage =
+        "usage: korvante [--help | --version | --dialect classic|screen] | korvante [-C DIR] "
+        "SUBCOMMAND [ARGUMENT...]\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-h"}, usage},
+        {{"--help", "--version"}, usage},
+        {{"--version", "x"}, usage},
+        {{"FORMIN.DAT"}, "korvante: no subcommand \"FORMIN.DAT\" (korvante --help lists them)\n"},
+        {{""}, "korvante: no subcommand \"\" (korvante --help lists them)\n"},
+    };
+    for (const auto& c : cases) {
         std::vector<std::string> argv{KORVANTE_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
         auto r = runProcess(argv);
-        SCOPED_TRACE(args.front());
+        SCOPED_TRACE(c.args.front());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "usage: korvante [--help | --version | --dialect classic|screen]\n");
+        EXPECT_EQ(r.err, c.err);
     }
 }
 

@@ -164,7 +164,11 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
     fs::remove(dir / "FIELDIN.DAT");
     const Snapshot withoutFieldFile = snapshot(dir);
     {
-        TmuxSession t(korvanteIn(dir, "try CUST --dialect " + std::string(d.name), prefix));
+        // From another directory, with -C.
+        TmuxSession t(korvanteIn("/",
+                                 "-C " + detail::shellQuote(dir.string()) + " try CUST --dialect " +
+                                     std::string(d.name),
+                                 prefix));
         ASSERT_TRUE(t.started()) << t.startError();
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
         t.sendKeys(d.endKey);
@@ -321,7 +325,7 @@ TEST(TryFailures, EachSaysWhyInOneLineEndsWithStatusOneAndTouchesNothing) {
         {"no such form",
          "try NOPE",
          "env " + tmpdir,
-         {"korvante: there is no form NOPE in FORMIN.DAT"}},
+         {"korvante: FORMIN.DAT: no form named \"NOPE\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,19 +391,26 @@ TEST(TryArguments, AreCheckedBeforeTheTerminal) {
         int status;
         std::string err; // the first line of standard error
     };
+    const std::string help = " (korvante try --help)";
     const Case cases[] = {
-        {{}, 2, "korvante try: which form? give its name"},
-        {{"CUSTOMER"}, 2, "korvante try: a form name has 1 to 6 characters: CUSTOMER"},
-        {{"A", "B"}, 2, "korvante try: one form name only"},
-        {{"CUST", "--fast"}, 2, "korvante try: unknown option --fast"},
-        {{"CUST", "--dialect", "cobol"}, 2, "korvante try: --dialect takes classic or screen"},
-        {{"CUST", "--skeleton"}, 2, "korvante try: --skeleton needs a file name"},
+        {{}, 2, "korvante: try: a form name is needed" + help},
+        {{"CUSTOMER"},
+         2,
+         "korvante: try: \"CUSTOMER\": a form name has at most 6 characters" + help},
+        {{"A", "B"}, 2, "korvante: try: one form name only" + help},
+        {{"CUST", "--fast"}, 2, "korvante: try: unknown option --fast" + help},
+        {{"CUST", "--dialect", "cobol"},
+         2,
+         "korvante: try: --dialect takes classic or screen" + help},
+        {{"CUST", "--skeleton"}, 2, "korvante: try: --skeleton needs FILE" + help},
         {{"CUST", "--report"},
          2,
-         "korvante try: report mode builds no complete program, so there is nothing to try"},
+         "korvante: try: report mode builds no complete program, so there is nothing to try" +
+             help},
         {{"CUST", "--keep", "--dialect", "screen"},
          2,
-         "korvante: try runs the program on a terminal: standard input and output must be one"},
+         "korvante: try runs the program on this terminal: standard input and output must be "
+         "one"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{KORVANTE_BINARY, "try"};
@@ -410,12 +421,13 @@ TEST(TryArguments, AreCheckedBeforeTheTerminal) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
     }
-    const ProcessResult help = runProcess({KORVANTE_BINARY, "try", "--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: korvante try NAME", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("gnucobol3"), std::string::npos) << help.out;
+    const ProcessResult usage = runProcess({KORVANTE_BINARY, "try", "--help"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.out.rfind("Usage: korvante [-C DIR] try NAME", 0), 0u) << usage.out;
+    EXPECT_NE(usage.out.find("gnucobol3"), std::string::npos) << usage.out;
     const ProcessResult main = runProcess({KORVANTE_BINARY, "--help"});
     EXPECT_NE(main.out.find("F5 tries the program just generated"), std::string::npos) << main.out;
+    EXPECT_NE(main.out.find("  try NAME "), std::string::npos) << main.out;
 }
 
 } // namespace

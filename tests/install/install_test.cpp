@@ -86,6 +86,23 @@ void expectWorkingProgram(const fs::path& root) {
     }
     EXPECT_EQ(readFile(root / "share/man/man1/korvante.1"),
               readFile(sourceDir / "docs/korvante.1"));
+
+    // A generation from the command line in a directory without FORMIN3 takes the installed
+    // sample and says so.
+    const fs::path work = test_support::makeTempDir("korv-installed-");
+    ASSERT_FALSE(work.empty());
+    test_support::writeFile(work / "cust.txt", " Customer No   999999\n");
+    ProcessResult imported =
+        runProcess({program.string(), "-C", work.string(), "import", "--name", "CUST", "cust.txt"});
+    EXPECT_EQ(imported.status, 0) << describe(imported);
+    ProcessResult generated =
+        runProcess({program.string(), "-C", work.string(), "generate", "CUST"});
+    EXPECT_EQ(generated.status, 0) << describe(generated);
+    EXPECT_EQ(generated.err,
+              "korvante: skeleton " + skeleton.string() + " (the installed sample)\n");
+    EXPECT_TRUE(fs::is_regular_file(work / "FORMOUT9.COB"));
+    std::error_code ec;
+    fs::remove_all(work, ec);
 }
 
 class InstallTest : public ::testing::Test {

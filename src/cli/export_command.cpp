@@ -1,0 +1,124 @@
+// export: forms as form files, one to standard output or a file, or every form into a
+// directory.
+
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/form_file_records.h"
+#include "cli/form_names.h"
+#include "cli/libraries.h"
+#include "cli/text_files.h"
+#include "library/form_operations.h"
+
+namespace korvante::cli {
+
+namespace {
+
+// The text of the form file, or nothing after the message. fields: FIELDIN.DAT when it is
+// open.
+std::optional<std::string> formFileText(Console& console, const FormRecord& form,
+                                        FieldStore* fields) {
+    std::vector<FieldRecordText> records;
+    if (fields != nullptr) {
+        if (FileStatus s = readFormRecords(*fields, form.name, records); !s.isOk()) {
+            console.message(fields->failureText(s));
+            return std::nullopt;
+        }
+    }
+    const FormFileOfLibrary file = formFileOf(form, records);
+    for (const std::string& key : file.leftOut)
+        console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
+                        fieldLibrary + " is left out: a form file holds fields 01 to 99 on " +
+                        "lines 01 to 99, and no generation reads it");
+    if (auto problem = formFileProblem(file.file)) {
+        console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
+        return std::nullopt;
+    }
+    return writeFormFile(file.file);
+}
+
+int exportOne(Console& console, const Arguments& args, const FormName& name, FormStore& forms,
+              FieldStore* fields) {
+    FormRecord form;
+    if (!readForm(console, forms, name, form)) return exitFailure;
+    const auto text = formFileText(console, form, fields);
+    if (!text) return exitFailure;
+    if (auto file = args.value("output")) {
+        if (std::string problem = replaceFile(*file, *text); !problem.empty())
+            return console.fail(problem);
+        return exitSuccess;
+    }
+    console.data(*text);
+    return console.finish(exitSuccess);
+}
+
+int exportAll(Console& console, const std::string& directory, FormStore& forms,
+              FieldStore* fields) {
+    if (std::string problem = ensureDirectory(directory); !problem.empty())
+        return console.fail(problem);
+    // The files are made durable and given their names a batch at a time; the list names each
+    // once it is in place.
+    constexpr std::size_t batchSize = 256;
+    int status = exitSuccess;
+    std::size_t done = 0;
+    FileBatch batch(directory);
+    std::vector<std::string> placed;
+    auto place = [&] {
+        std::string problem = batch.place(placed);
+        for (const std::string& path : placed) console.dataLine(path);
+        placed.clear();
+        if (problem.empty()) return true;
+        console.message(problem);
+        status = exitFailure;
+        return false;
+    };
+    Progress progress(console, "export", 0);
+    // One form at a time: the memory does not grow with the library.
+    const FileStatus read = forEachForm(forms, [&](const FormRecord& form) {
+        progress.step(done++);
+        const auto text = formFileText(console, form, fields);
+        if (!text) {
+            status = exitFailure;
+            return true; // the other forms are exported all the same
+        }
+        const std::string path =
+            pathIn(directory, fileNameOf(form.name) + std::string(formFileExtension));
+        if (std::string problem = batch.add(path, *text); !problem.empty()) {
+            console.message(problem);
+            status = exitFailure;
+            return false; // a directory that takes no file takes no other either
+        }
+        return batch.size() < batchSize || place();
+    });
+    if (!read.isOk() && !read.isEnd()) {
+        console.message(failureOf(forms, read));
+        status = exitFailure;
+    }
+    if (batch.size() != 0) static_cast<void>(place());
+    return console.finish(status);
+}
+
+} // namespace
+
+int runExport(Console& console, const Arguments& args) {
+    std::optional<FormName> name;
+    if (args.has("all")) {
+        if (args.has("output"))
+            return console.usage("export", "--all writes into a directory, not with -o");
+        if (args.operands.size() != 1) return console.usage("export", "--all needs one directory");
+    } else {
+        name = nameOperand(console, "export", args);
+        if (!name) return exitUsage;
+    }
+    FormStore forms;
+    if (!openForms(console, forms)) return exitFailure;
+    FieldStore fields;
+    bool haveFields = false;
+    if (!openFieldsIfAny(console, fields, haveFields)) return exitFailure;
+    FieldStore* fieldFile = haveFields ? &fields : nullptr;
+    if (args.has("all")) return exportAll(console, args.operands.front(), forms, fieldFile);
+    return exportOne(console, args, *name, forms, fieldFile);
+}
+
+} // namespace korvante::cli

@@ -1,0 +1,63 @@
+#include "cli/form_file_records.h"
+
+namespace korvante::cli {
+
+namespace {
+
+constexpr std::size_t suffixAt = FormName::size() + 2;
+
+// The value of two decimal digits, or -1.
+int twoDigitValue(std::string_view digits) {
+    if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' ||
+        digits[1] > '9')
+        return -1;
+    return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
+
+FieldRecordText recordOf(const FieldKey& key, const std::string& data) {
+    return FieldRecordText(key.str() + data);
+}
+
+} // namespace
+
+FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records) {
+    FormFileOfLibrary out;
+    out.file.form = form;
+    out.file.mode = narrowestMode(form);
+    for (const FieldRecordText& record : records) {
+        const std::string_view bytes = record.view();
+        const std::string_view suffix = bytes.substr(suffixAt, 4);
+        const std::string_view data = bytes.substr(FieldKey::size());
+        if (suffix == "0000") {
+            out.file.fileParams = decodeFileParam(data);
+        } else if (suffix == "0001") {
+            out.file.programParams = decodeProgramParam(data);
+        } else if (suffix == "0002") {
+            out.file.copylibParams = decodeCopylibParam(data);
+        } else {
+            const int line = twoDigitValue(suffix.substr(0, 2));
+            const int field = twoDigitValue(suffix.substr(2, 2));
+            if (line >= 1 && field >= 1)
+                out.file.fields[{line, field}] = decodeFieldSource(data);
+            else
+                out.leftOut.emplace_back(bytes.substr(0, FieldKey::size()));
+        }
+    }
+    return out;
+}
+
+std::vector<FieldRecordText> fieldRecordsOf(const FormFile& file, const FormName& name) {
+    std::vector<FieldRecordText> records;
+    if (file.fileParams)
+        records.push_back(recordOf(fieldKey(name, 0, 0), encodeData(*file.fileParams)));
+    if (file.programParams)
+        records.push_back(recordOf(fieldKey(name, 0, 1), encodeData(*file.programParams)));
+    if (file.copylibParams)
+        records.push_back(recordOf(fieldKey(name, 0, 2), encodeData(*file.copylibParams)));
+    for (const auto& [ordinals, field] : file.fields)
+        records.push_back(
+            recordOf(fieldKey(name, ordinals.line, ordinals.field), encodeData(field)));
+    return records;
+}
+
+} // namespace korvante::cli

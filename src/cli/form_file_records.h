@@ -1,0 +1,27 @@
+#pragma once
+// A stored form with its FIELDIN.DAT records as a form file, and the records a form file
+// stores.
+
+#include <string>
+#include <vector>
+
+#include "library/field_record.h"
+#include "library/form_file.h"
+
+namespace korvante::cli {
+
+struct FormFileOfLibrary {
+    FormFile file;
+    // The keys of records that no generation reads and a form file has no place for (a line
+    // or field ordinal that is not 01 to 99); they are left out.
+    std::vector<std::string> leftOut;
+};
+
+// records: the form's records in FIELDIN.DAT (readFormRecords). The mode is the narrowest
+// that holds the rows.
+FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records);
+
+// The parameter and field records of the file, under the key of name, in key order.
+std::vector<FieldRecordText> fieldRecordsOf(const FormFile& file, const FormName& name);
+
+} // namespace korvante::cli

@@ -1,0 +1,55 @@
+#include "cli/libraries.h"
+
+#include <sys/stat.h>
+
+#include "cli/form_names.h"
+
+namespace korvante::cli {
+
+std::string failureOf(const FormStore& forms, FileStatus status) {
+    if (status.isInvalidKey() || forms.errorText().empty())
+        return formLibrary + ": unexpected file status " + status.text();
+    return forms.errorText();
+}
+
+bool openForms(Console& console, FormStore& forms) {
+    const FileStatus status = forms.open(formLibrary);
+    if (status.isOk()) return true;
+    console.message(failureOf(forms, status));
+    return false;
+}
+
+bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {
+    opened = false;
+    if (!fileExists(fieldLibrary)) return true;
+    const FileStatus status = fields.open(fieldLibrary);
+    if (!status.isOk()) {
+        console.message(fields.failureText(status));
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+bool readForm(Console& console, FormStore& forms, const FormName& name, FormRecord& form) {
+    form = FormRecord();
+    form.name = name;
+    const FileStatus status = forms.read(form);
+    if (status.isOk()) return true;
+    if (status.isInvalidKey())
+        console.message(formLibrary + ": no form named " + quoted(name));
+    else
+        console.message(failureOf(forms, status));
+    return false;
+}
+
+std::string quoted(const FormName& name) {
+    return "\"" + commandLineName(name) + "\"";
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace korvante::cli

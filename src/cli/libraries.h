@@ -1,0 +1,36 @@
+#pragma once
+// The two library files of the working directory as the subcommands open them.
+
+#include <optional>
+#include <string>
+
+#include "cli/console.h"
+#include "library/field_store.h"
+#include "library/form_store.h"
+
+namespace korvante::cli {
+
+inline const std::string formLibrary = "FORMIN.DAT";
+inline const std::string fieldLibrary = "FIELDIN.DAT";
+
+// The message of a failed operation: the file's own line, or the status when it has none.
+std::string failureOf(const FormStore& forms, FileStatus status);
+
+// Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
+// False after the message.
+bool openForms(Console& console, FormStore& forms);
+
+// Opens FIELDIN.DAT when it exists; false after the message when it cannot be used.
+// opened tells whether it is open (a missing file is no failure).
+bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened);
+
+// The form of that name into form; false after the message when it is not on file or the
+// read failed.
+bool readForm(Console& console, FormStore& forms, const FormName& name, FormRecord& form);
+
+// A form name as messages quote it.
+std::string quoted(const FormName& name);
+
+bool fileExists(const std::string& path);
+
+} // namespace korvante::cli

@@ -1,0 +1,28 @@
+#include "fields/stored_field_source.h"
+
+namespace korvante {
+
+StoredFieldSource::StoredFieldSource(FieldStore& store, const FormName& form,
+                                     GenerationParameters& params)
+    : store_(store), form_(form), params_(params) {}
+
+Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source) {
+    if (field.rowNumber != lastFieldRow_) ++lineOrdinal_;
+    lastFieldRow_ = field.rowNumber;
+
+    const FieldKey key = fieldKey(form_, lineOrdinal_, field.fieldOrdinal);
+    FieldSourceRecord record;
+    if (FileStatus s =
+            findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record);
+        !s.isOk()) {
+        failure_ = store_.failureText(s);
+        return Settlement::Stop;
+    }
+    params_.workingPreface = record.preface;
+    deriveTrimmedPreface(params_);
+    source = prepareNames(record.fieldName.view(), record.preface.view(),
+                          record.screenInput.view() == "Y", !params_.copylibName.blank());
+    return Settlement::Settled;
+}
+
+} // namespace korvante

@@ -1,0 +1,257 @@
+// One import of two form files, failed at each write and sync it makes, and killed at each:
+// afterwards both libraries hold either everything they held before or everything the import
+// stores, never a mix, except in the one case the import names: FIELDIN.DAT committed and
+// FORMIN.DAT not, after a crash between the two commits or when putting the records back
+// failed too.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "library/fault_vfs.h"
+#include "library/field_store.h"
+#include "library/form_file.h"
+#include "library/form_store.h"
+#include "library/memory_dir.h"
+#include "support/files.h"
+
+namespace korvante::cli {
+namespace {
+
+using test_support::Fault;
+using test_support::FaultVfs;
+using test_support::readFile;
+using test_support::writeFile;
+using Contents = std::map<std::string, std::string>;
+
+FormRecord formOf(std::string_view name, char fill) {
+    FormRecord form;
+    form.name = FormName(name);
+    for (int n = 1; n <= 23; ++n)
+        form.line(n).assign(std::string(static_cast<std::size_t>(n), fill) + " XXXX 999");
+    return form;
+}
+
+FieldRecordText fieldRecord(const FormName& form, int line, int field, std::string_view data) {
+    return FieldRecordText(fieldKey(form, line, field).str() + std::string(data));
+}
+
+FormFile formFileOf(const FormRecord& form, std::string_view fieldName) {
+    FormFile file;
+    file.form = form;
+    file.fileParams = FileParamRecord::creationValues(form.name);
+    file.programParams = ProgramParamRecord::creationValues(form.name);
+    file.copylibParams = CopylibParamRecord::creationValues("X-");
+    for (int field = 1; field <= 3; ++field)
+        file.fields[{1, field}] = {Fixed<9>("X-"), Fixed<18>(fieldName), Fixed<1>("Y")};
+    return file;
+}
+
+// Each library's records, key to data.
+struct State {
+    Contents forms;
+    Contents fields;
+    friend bool operator==(const State&, const State&) = default;
+};
+
+State readState() {
+    State state;
+    FormStore forms;
+    EXPECT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+    FormName lowest;
+    lowest.fill('\0');
+    FormRecord form;
+    FileStatus s = forms.startAfter(lowest);
+    while (s.isOk() && (s = forms.readNext(form)).isOk())
+        state.forms[form.name.str()] = form.encode();
+    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << forms.errorText();
+    FieldStore fields;
+    EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.errorText();
+    FieldRecordText record;
+    s = fields.startAfter("");
+    while (s.isOk() && (s = fields.readNext(record)).isOk())
+        state.fields[record.str().substr(0, 12)] = record.str();
+    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << fields.errorText();
+    return state;
+}
+
+struct ImportRun {
+    int status = -1;
+    std::string err;
+};
+
+// The import, in this process, with the fault armed until the files are closed.
+ImportRun importBoth() {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ImportRun run;
+    run.status = runCommandLine({"import", "--replace", "NEW.kform", "A.kform"}, out, err, false);
+    std::rewind(err);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
+        run.err.append(buffer, n);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+class ImportFaults : public test_support::MemoryDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MemoryDirTest::SetUp());
+        {
+            FormStore forms;
+            ASSERT_EQ(forms.create(), FileStatus::ok());
+            ASSERT_EQ(forms.open(), FileStatus::ok());
+            for (const FormRecord& f : {formOf("A", 'a'), formOf("B", 'b')})
+                ASSERT_EQ(forms.write(f), FileStatus::ok());
+            FieldStore fields;
+            ASSERT_EQ(fields.open(), FileStatus::ok());
+            // A's records before: two fields, one of which the import drops.
+            for (const FieldRecordText& r :
+                 {fieldRecord(FormName("A"), 0, 0, "A       K1A-REC"),
+                  fieldRecord(FormName("A"), 1, 1, "A-       OLD-ONE           Y"),
+                  fieldRecord(FormName("A"), 2, 1, "A-       OLD-TWO           N"),
+                  fieldRecord(FormName("B"), 1, 1, "B-       B-FIELD           Y")})
+                ASSERT_EQ(fields.write(r), FileStatus::ok());
+        }
+        writeFile("NEW.kform", writeFormFile(formFileOf(formOf("NEW", 'n'), "NEW-FIELD")));
+        writeFile("A.kform", writeFormFile(formFileOf(formOf("A", 'z'), "A-FIELD")));
+        library_ = {readFile("FORMIN.DAT"), readFile("FIELDIN.DAT")};
+        before_ = readState();
+        const ImportRun clean = importBoth();
+        ASSERT_EQ(clean.status, 0) << clean.err;
+        after_ = readState();
+        ASSERT_NE(after_.forms, before_.forms);
+        ASSERT_NE(after_.fields, before_.fields);
+        half_ = {before_.forms, after_.fields};
+    }
+
+    void restore() {
+        for (const char* path : {"FORMIN.DAT", "FIELDIN.DAT"})
+            for (const char* suffix : {"-wal", "-shm", "-journal"})
+                std::filesystem::remove(std::string(path) + suffix);
+        writeFile("FORMIN.DAT", library_.first);
+        writeFile("FIELDIN.DAT", library_.second);
+    }
+
+    // 'o' everything as before, 'n' everything imported, 'h' the named half; capital when
+    // the import reported a failure.
+    char judge(const std::string& where, const ImportRun& run) {
+        const State now = readState();
+        const bool failed = run.status != 0;
+        if (now == before_) {
+            EXPECT_TRUE(failed) << where << ": reported done, nothing stored";
+            return failed ? 'O' : 'o';
+        }
+        if (now == after_) return failed ? 'N' : 'n';
+        if (now == half_) return failed ? 'H' : 'h';
+        ADD_FAILURE() << where << ": the libraries hold a mix of before and after\n" << run.err;
+        return '?';
+    }
+
+    std::pair<std::string, std::string> library_;
+    State before_;
+    State after_;
+    State half_;
+};
+
+TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
+    restore();
+    int writes = 0;
+    int syncs = 0;
+    {
+        FaultVfs vfs;
+        vfs.arm(Fault::None, 0);
+        ASSERT_EQ(importBoth().status, 0);
+        writes = vfs.writes();
+        syncs = vfs.syncs();
+    }
+    ASSERT_EQ(readState(), after_);
+    std::ostringstream summary;
+    summary << "import of two form files, " << writes << " writes, " << syncs << " syncs:";
+    for (Fault fault : {Fault::DiskFull, Fault::WriteError, Fault::SyncError, Fault::DeviceLost}) {
+        const int points = fault == Fault::SyncError ? syncs : writes;
+        std::string outcomes;
+        for (int n = 1; n <= points; ++n) {
+            const std::string where =
+                std::string(test_support::faultName(fault)) + " at " + std::to_string(n);
+            restore();
+            ImportRun run;
+            {
+                FaultVfs vfs;
+                vfs.arm(fault, n);
+                run = importBoth();
+            }
+            const char outcome = judge(where, run);
+            outcomes += outcome;
+            // The half state is there only when the import says so.
+            if (outcome == 'H') {
+                EXPECT_NE(run.err.find("FIELDIN.DAT may hold the field records of this import"),
+                          std::string::npos)
+                    << where << "\n"
+                    << run.err;
+            }
+            EXPECT_NE(outcome, 'h') << where;
+            if (run.status != 0) {
+                EXPECT_NE(run.err, "") << where;
+            }
+            if (HasFailure()) return;
+        }
+        summary << " " << test_support::faultName(fault) << " " << outcomes << ";";
+    }
+    std::cout << summary.str() << "\n";
+}
+
+// Killed at each write and sync: the half state only between the two commits, so the
+// outcomes run from all-before through half to all-after.
+TEST_F(ImportFaults, ACrashLeavesEverythingOrNothingOutsideTheCommits) {
+    restore();
+    int points = 0;
+    {
+        FaultVfs vfs;
+        vfs.arm(Fault::None, 0);
+        ASSERT_EQ(importBoth().status, 0);
+        points = vfs.writes() + vfs.syncs();
+    }
+    std::string outcomes;
+    for (int n = 1; n <= points + 1; ++n) {
+        restore();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            FaultVfs vfs;
+            vfs.arm(Fault::Crash, n);
+            _exit(importBoth().status);
+        }
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        ASSERT_TRUE(WIFEXITED(raw));
+        const int status = WEXITSTATUS(raw);
+        ASSERT_TRUE(status == test_support::crashStatus || (n > points && status == 0))
+            << "at " << n << ": status " << status;
+        const State now = readState();
+        outcomes += now == before_ ? 'o' : now == after_ ? 'n' : now == half_ ? 'h' : '?';
+    }
+    std::cout << "import killed at each of " << points << " writes and syncs: " << outcomes << "\n";
+    const auto firstNotOld = outcomes.find_first_not_of('o');
+    const auto firstNew = outcomes.find('n');
+    ASSERT_NE(firstNew, std::string::npos) << outcomes;
+    EXPECT_EQ(outcomes.find_first_not_of('n', firstNew), std::string::npos) << outcomes;
+    EXPECT_EQ(outcomes.substr(firstNotOld, firstNew - firstNotOld).find_first_not_of('h'),
+              std::string::npos)
+        << outcomes;
+}
+
+} // namespace
+} // namespace korvante::cli

@@ -1,0 +1,246 @@
+// Every subcommand on real files, run as a script runs it: no terminal, a directory of its
+// own, data on standard output, messages on standard error.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/cli_steps.h"
+#include "e2e/e2e_steps.h"
+#include "support/expected_texts.h"
+#include "support/other_connection.h"
+
+namespace korvante::e2e {
+namespace {
+
+const std::vector<std::string> moduleNames = {"FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3",
+                                              "FORMOUT4", "FORMOUT6", "FORMOUT7", "FORMOUT8"};
+
+std::string lines(const std::vector<std::string>& items, const std::string& prefix = "") {
+    std::string text;
+    for (const auto& item : items) text += prefix + item + "\n";
+    return text;
+}
+
+TEST_F(CliTest, ListPrintsNamesAsTheOtherSubcommandsTakeThemBack) {
+    writeExampleText();
+    // As typed on the command line: a CP437 letter in UTF-8, escapes for a backslash and a
+    // control byte, leading and inner spaces.
+    for (const char* name : {"CUST", "MY FRM", "\\x20\\x20AB", "K\xC3\x96LN", "A\\\\B", "\\x01X"})
+        ok({"import", "--name", name, "cust.txt"});
+    const std::string listed = ok({"list"});
+    // In the library's byte order; 0x99 is the code of the letter typed.
+    EXPECT_EQ(listed, "\\x01X\n\\x20\\x20AB\nA\\\\B\nCUST\nK\\x99LN\nMY FRM\n");
+
+    std::vector<std::string> names;
+    for (std::size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+        names.push_back(listed.substr(at, end - at));
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(ok({"export", name}).find("\n| Customer No "), std::string::npos);
+        ok({"delete", name});
+    }
+    EXPECT_EQ(ok({"list"}), "");
+}
+
+TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"}); // the parameter and field records exist from here on
+    const std::string exported = ok({"export", "CUST"});
+    EXPECT_NE(exported.find("\nfield.03.01.name: N03-01\n"), std::string::npos) << exported;
+    ok({"export", "CUST", "-o", "CUST.kform"});
+    EXPECT_EQ(read("CUST.kform"), exported);
+    EXPECT_EQ(ok({"export", "--all", "forms"}), "forms/CUST.kform\n");
+    EXPECT_EQ(read("forms/CUST.kform"), exported);
+
+    const std::filesystem::path other = dir_ / "other";
+    std::filesystem::create_directory(other);
+    ProcessResult imported = korvanteIn(other, {"import", (dir_ / "CUST.kform").string()});
+    ASSERT_EQ(imported.status, 0) << describe(imported);
+    EXPECT_EQ(imported.out + imported.err, "");
+    ProcessResult again = korvanteIn(other, {"export", "CUST"});
+    EXPECT_EQ(again.status, 0) << describe(again);
+    EXPECT_EQ(again.out, exported);
+}
+
+TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
+    writeExampleText();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    std::string file = ok({"export", "CUST"});
+    file += "\nfield.01.01.preface: CM-\nfield.01.01.name: CUST-NO\nfield.01.01.input: N\n";
+    write("CUST.kform", file);
+    ProcessResult refused = korvante({"import", "CUST.kform"});
+    EXPECT_EQ(refused.status, 1);
+    ok({"import", "--replace", "CUST.kform"});
+    EXPECT_EQ(ok({"export", "CUST"}), file);
+    // Under another name, with its records under that name.
+    ok({"import", "--name", "COPY", "CUST.kform"});
+    std::string copy = file;
+    copy.replace(copy.find("form: CUST"), 10, "form: COPY");
+    EXPECT_EQ(ok({"export", "COPY"}), copy);
+    EXPECT_EQ(ok({"list"}), "COPY\nCUST\n");
+}
+
+TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
+    writeExampleText();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    write("skel/MYSKEL", test_support::readFile(test_support::skeletonPath()));
+
+    ProcessResult given = korvante({"generate", "CUST", "--skeleton", "skel/MYSKEL"});
+    EXPECT_EQ(given.status, 0) << describe(given);
+    EXPECT_EQ(given.out, lines(moduleNames) + "FORMOUT9.COB\n");
+    EXPECT_EQ(given.err, "korvante: skeleton skel/MYSKEL (given with --skeleton)\n");
+
+    copySkeleton();
+    ProcessResult here = korvante({"generate", "CUST", "-o", "out"});
+    EXPECT_EQ(here.status, 0) << describe(here);
+    EXPECT_EQ(here.out, lines(moduleNames, "out/") + "out/FORMOUT9.COB\n");
+    EXPECT_EQ(here.err, "korvante: skeleton FORMIN3 (of the working directory)\n");
+    for (const auto& name : moduleNames) EXPECT_EQ(read("out/" + name), read(name)) << name;
+    EXPECT_EQ(read("out/FORMOUT9.COB"), read("FORMOUT9.COB"));
+
+    // Report mode: the modules alone, no skeleton.
+    ProcessResult report = korvante({"generate", "--report", "CUST", "-o", "wide"});
+    EXPECT_EQ(report.status, 0) << describe(report);
+    EXPECT_EQ(report.out, lines(moduleNames, "wide/"));
+    EXPECT_EQ(report.err, "");
+    EXPECT_EQ(read("wide/FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
+    EXPECT_FALSE(exists("wide/FORMOUT9.COB"));
+}
+
+// A failure on the way: exit status 1, the files written whole listed, the others said on
+// standard error, and an earlier program left as it was, as the painter's generation leaves
+// them.
+TEST_F(CliTest, GenerateThatFailsSaysWhatAndLeavesThePainterGenerationsFiles) {
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"});
+    const std::string program = read("FORMOUT9.COB");
+
+    std::filesystem::remove(dir_ / "FORMOUT3");
+    std::filesystem::create_directory(dir_ / "FORMOUT3");
+    ProcessResult r = korvante({"generate", "CUST"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> others = moduleNames;
+    others.erase(others.begin() + 3);
+    EXPECT_EQ(r.out, lines(others));
+    EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
+                     "korvante: FORMOUT3: cannot create: Is a directory\n"
+                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n");
+    EXPECT_EQ(read("FORMOUT9.COB"), program);
+    std::filesystem::remove(dir_ / "FORMOUT3");
+
+    // A field record that cannot be read ends the generation at its field.
+    {
+        test_support::OtherConnection fields((dir_ / "FIELDIN.DAT").string());
+        ASSERT_TRUE(fields.ok());
+        ASSERT_TRUE(fields.plant("CUST    0201", "bad"));
+    }
+    r = korvante({"generate", "CUST"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
+                     "korvante: FIELDIN.DAT: the library is damaged (a record of 3 bytes)\n"
+                     "korvante: generation ended: the modules are incomplete and FORMOUT9.COB "
+                     "is not built\n");
+    EXPECT_EQ(read("FORMOUT9.COB"), program);
+}
+
+TEST_F(CliTest, GenerateWarnsOfWhatTheCompilerWillReject) {
+    write("bad.txt", " Amount   99Z\n");
+    ok({"import", "--name", "BAD", "bad.txt"});
+    copySkeleton();
+    ProcessResult r = korvante({"generate", "BAD"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_NE(r.err.find("\nkorvante: warning: Line 3 col 11: "), std::string::npos) << r.err;
+}
+
+// The same files, byte for byte, as the painter's naming D writes for the same form.
+TEST_F(CliTest, GenerateWritesWhatNamingDWrites) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    e2e::copySkeleton(t);
+    reachMenuFirstStart(t);
+    paintNewForm(t, exampleForm());
+    saveToPrintQuestion(t);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Use Default field names or Enter your own? (D/E)"))
+        << t.screenDump();
+    t.sendText("D");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(12, 1, test_support::summaryLines[9])) << t.screenDump();
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+    quit(t);
+
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"});
+    for (const auto& name : moduleNames) EXPECT_EQ(read(name), t.readFile(name)) << name;
+    EXPECT_EQ(read("FORMOUT9.COB"), t.readFile("FORMOUT9.COB"));
+    // And the same records: the export of each library is the same file.
+    EXPECT_EQ(ok({"export", "CUST"}), korvanteIn(t.dir(), {"export", "CUST"}).out);
+}
+
+TEST_F(CliTest, PrintAppendsAsThePrintQuestionDoes) {
+    write("two.txt", "First line\n\n   Third   \n");
+    ok({"import", "--name", "TWO", "two.txt"});
+    ok({"print", "TWO"});
+    ok({"print", "TWO"});
+    const std::string job = "\f\r\nFirst line\r\n\r\n   Third\r";
+    EXPECT_EQ(read("LPT1.PRN"), job + job);
+}
+
+TEST_F(CliTest, DeleteTakesTheFormAndLeavesItsFieldRecords) {
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"});
+    const std::string fields = read("FIELDIN.DAT");
+    ok({"delete", "CUST"});
+    EXPECT_EQ(ok({"list"}), "");
+    EXPECT_EQ(read("FIELDIN.DAT"), fields);
+}
+
+TEST_F(CliTest, HelpForTheProgramAndEverySubcommand) {
+    ProcessResult help = runProcess({KORVANTE_BINARY, "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* name : {"list", "export", "import", "generate", "delete", "print"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(help.out.find("\n  " + std::string(name) + " "), std::string::npos) << help.out;
+        ProcessResult own = korvante({name, "--help"});
+        EXPECT_EQ(own.status, 0);
+        EXPECT_EQ(own.out.rfind("Usage: korvante [-C DIR] " + std::string(name), 0), 0u) << own.out;
+        EXPECT_NE(own.out.find("  --help"), std::string::npos);
+        EXPECT_EQ(own.err, "");
+    }
+}
+
+// No terminal, no TERM, no environment at all; nothing read from standard input.
+TEST_F(CliTest, RunsWithoutATerminalOrAnEnvironment) {
+    writeExampleText();
+    ProcessResult r = runProcess({"env", "-i", KORVANTE_BINARY, "-C", dir_.string(), "import",
+                                  "--name", "CUST", "cust.txt"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    r = runProcess({"env", "-i", KORVANTE_BINARY, "-C", dir_.string(), "list"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, "CUST\n");
+    // -C is relative to the directory the program starts in, and more than one go in turn.
+    write("sub/deeper/.keep", "");
+    r = runProcess({"sh", "-c",
+                    "cd " + detail::shellQuote(dir_.string()) + " && " + KORVANTE_BINARY +
+                        " -C sub -Cdeeper -C ../.. list"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, "CUST\n");
+}
+
+} // namespace
+} // namespace korvante::e2e

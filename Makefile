@@ -26,6 +26,12 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The screens README.md shows, captured again from the program: the test that compares them
+# rewrites them instead.
+.PHONY: readme-screens
+readme-screens: build
+	KORVANTE_UPDATE_README=1 $(BUILD)/tests/e2e_tests --gtest_filter='ReadmeScreens.*'
+
 clean:
 	rm -rf $(BUILD)
 

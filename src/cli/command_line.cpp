@@ -57,15 +57,19 @@ const std::vector<Subcommand>& subcommands() {
           {"name", 0, true, "NAME", "store the one FILE under NAME"}},
          runImport},
         {"generate",
-         "korvante [-C DIR] generate NAME [--report] [--skeleton FILE] [-o DIR]",
+         "korvante [-C DIR] generate NAME [--report] [--dialect classic|screen]\n"
+         "                  [--skeleton FILE] [-o DIR]",
          "Generates the form as naming D does, without questions: the stored field names\n"
          "and parameters, or the defaults, created as D creates them. Writes the eight\n"
          "modules and, in screen mode, FORMOUT9.COB built from the skeleton: FILE, else\n"
-         "FORMIN3 of the working directory, else the installed sample (a line on standard\n"
-         "error says which). Lists the files written on standard output; what the\n"
-         "compiler will reject goes to standard error as warnings. Exit status 1 when\n"
-         "anything failed.\n",
+         "the dialect's skeleton (FORMIN3, or FORMIN3S for the screen dialect) of the\n"
+         "working directory, else the installed sample (a line on standard error says\n"
+         "which). Lists the files written on standard output; what the compiler will\n"
+         "reject goes to standard error as warnings, fields the screen dialect shows as\n"
+         "text as notes. Exit status 1 when anything failed.\n",
          {{"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
+          {"dialect", 0, true, "NAME",
+           "classic (the default) or screen: a GnuCOBOL SCREEN SECTION and FORMOUT5"},
           {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
           {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"}},
          runGenerate},

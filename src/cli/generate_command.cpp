@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/dialect.h"
 #include "core/install_paths.h"
 #include "fields/stored_field_source.h"
 #include "generator/compile_checks.h"
@@ -25,8 +26,9 @@ struct Skeleton {
     std::string origin; // how it was found, for the message
 };
 
-// --skeleton, then the dialect's skeleton (FORMIN3) in the working directory, then the
-// installed sample; nothing after the message when none is there.
+// --skeleton, then the dialect's skeleton (FORMIN3 or FORMIN3S) in the working directory, then
+// the sample (installed, or the source tree's for the program in its build directory); nothing
+// after the message when none is there.
 std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, Dialect dialect) {
     if (auto given = args.value("skeleton")) {
         if (fileExists(*given)) return Skeleton{*given, "given with --skeleton"};
@@ -35,7 +37,7 @@ std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, 
     }
     const std::string name(skeletonFileName(dialect));
     if (fileExists(name)) return Skeleton{name, "of the working directory"};
-    const std::string installed = installedSkeletonPath(runningExecutable(), name).string();
+    const std::string installed = sampleSkeletonPath(runningExecutable(), name).string();
     if (fileExists(installed)) return Skeleton{installed, "the installed sample"};
     console.message("no skeleton: no " + name +
                     " in the working directory and no installed sample at " + installed +
@@ -49,8 +51,14 @@ int runGenerate(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "generate", args);
     if (!name) return exitUsage;
     const ScreenMode mode = args.has("report") ? ScreenMode::Report : ScreenMode::Screen;
-    // The classic dialect; a report-mode generation is classic in any dialect.
-    const Dialect dialect = Dialect::Classic;
+    Dialect chosen = Dialect::Classic;
+    if (auto d = args.value("dialect")) {
+        const auto parsed = parseDialect(*d);
+        if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
+        chosen = *parsed;
+    }
+    // A report-mode generation is classic in either dialect: it has no screen to write.
+    const Dialect dialect = mode == ScreenMode::Screen ? chosen : Dialect::Classic;
     const std::string directory = args.value("output").value_or(".");
 
     // Everything that can be found wrong without writing is looked at first.
@@ -140,8 +148,8 @@ int runGenerate(Console& console, const Arguments& args) {
     const std::vector<std::string> skeletonNames =
         skeleton ? readSkeletonNamesAt(skeleton->path) : std::vector<std::string>{};
     for (const CompileWarning& warning :
-         checkCompile({rows, mode, params, recorder.fields(), skeletonNames}))
-        console.message("warning: " + warning.text);
+         checkCompile({rows, mode, params, recorder.fields(), skeletonNames, dialect}))
+        console.message((warning.rejected() ? "warning: " : "note: ") + warning.text);
     return console.finish(failures.empty() ? exitSuccess : exitFailure);
 }
 

@@ -54,8 +54,6 @@ std::string usage(const std::string& subcommand, const std::string& what) {
 }
 
 TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
-    const std::string noSample =
-        installedSkeletonPath(std::filesystem::canonical(KORVANTE_BINARY)).string();
     const std::vector<BadCase> cases = {
         // Bad form files: the file, the line and what is wrong; nothing of the call stored.
         {"unknown key",
@@ -135,11 +133,6 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
          "korvante: Not printed: LPT1.PRN: Is a directory\n",
          [](CliBadInput& t) { std::filesystem::create_directory(t.dir_ / "LPT1.PRN"); }},
         // The skeleton.
-        {"no skeleton anywhere",
-         {"generate", "CUST"},
-         1,
-         "korvante: no skeleton: no FORMIN3 in the working directory and no installed sample at " +
-             noSample + " (--skeleton FILE names one)\n"},
         {"skeleton not there",
          {"generate", "CUST", "--skeleton", "noskel"},
          1,
@@ -210,6 +203,27 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
 }
 
 // Standard output that cannot take the data is a failure too.
+// A program installed where no sample skeleton was installed beside it (the program of the
+// build directory finds the source tree's), with no FORMIN3 where it works.
+TEST_F(CliBadInput, NoSkeletonAnywhere) {
+    const std::filesystem::path prefix = test_support::makeTempDir("korvante-prefix-");
+    ASSERT_FALSE(prefix.empty());
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::copy_file(KORVANTE_BINARY, prefix / "bin" / "korvante");
+    const std::string noSample = installedSkeletonPath(prefix / "bin" / "korvante").string();
+    const Snapshot before = snapshot(dir_);
+    const ProcessResult r = runProcess(
+        {(prefix / "bin" / "korvante").string(), "-C", dir_.string(), "generate", "CUST"});
+    EXPECT_EQ(r.status, 1) << describe(r);
+    EXPECT_EQ(
+        r.err,
+        "korvante: no skeleton: no FORMIN3 in the working directory and no installed sample at " +
+            noSample + " (--skeleton FILE names one)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(snapshot(dir_) == before) << "files changed";
+    std::filesystem::remove_all(prefix);
+}
+
 TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {
     for (const char* command : {"list", "export CUST", "generate CUST --report"}) {
         SCOPED_TRACE(command);

@@ -159,6 +159,33 @@ TEST_F(CliTest, GenerateWarnsOfWhatTheCompilerWillReject) {
     EXPECT_NE(r.err.find("\nkorvante: warning: Line 3 col 11: "), std::string::npos) << r.err;
 }
 
+// The screen dialect: its modules, FORMOUT5 among them, the program from the sample FORMIN3S
+// when the working directory has none, and notes for the fields it shows as text.
+TEST_F(CliTest, GenerateInTheScreenDialect) {
+    writeExampleText();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ProcessResult r = korvante({"generate", "CUST", "--dialect", "screen"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    std::vector<std::string> screenModules = moduleNames;
+    screenModules.insert(screenModules.begin() + 5, "FORMOUT5");
+    EXPECT_EQ(r.out, lines(screenModules) + "FORMOUT9.COB\n");
+    EXPECT_NE(r.err.find("/FORMIN3S (the installed sample)\n"), std::string::npos) << r.err;
+    EXPECT_NE(read("FORMOUT9.COB").find("SCREEN SECTION."), std::string::npos);
+
+    write("date.txt", " Date     99-99\n");
+    ok({"import", "--name", "DATE", "date.txt"});
+    r = korvante({"generate", "DATE", "--dialect", "screen"});
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_NE(r.err.find("\nkorvante: note: Line 3 col 11: 99-99 is shown as text"),
+              std::string::npos)
+        << r.err;
+    r = korvante({"generate", "DATE"});
+    EXPECT_NE(r.err.find("\nkorvante: warning: Line 3 col 11: "), std::string::npos) << r.err;
+
+    r = korvante({"generate", "CUST", "--dialect", "cobol85"});
+    EXPECT_EQ(r.status, 2) << describe(r);
+}
+
 // The same files, byte for byte, as the painter's naming D writes for the same form.
 TEST_F(CliTest, GenerateWritesWhatNamingDWrites) {
     KORVANTE_REQUIRE_TMUX();

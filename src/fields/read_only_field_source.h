@@ -4,34 +4,15 @@
 // "Y"), kept in memory. Nothing is ever written, so a trial generation leaves the stored
 // field records as they were, and creates none.
 
-#include <string>
-
-#include "core/generation_parameters.h"
-#include "generator/field_source.h"
-#include "library/field_store.h"
+#include "fields/stored_field_source.h"
 
 namespace korvante {
 
-class ReadOnlyFieldSource : public FieldSourceProvider {
+class ReadOnlyFieldSource : public StoredFieldSource {
 public:
-    // store: open, or closed when there is no FIELDIN.DAT. params: its working and trimmed
-    // preface follow the preface of each field settled, as the field source dialog leaves them.
-    ReadOnlyFieldSource(FieldStore& store, const FormName& form, GenerationParameters& params);
-
-    // Stop when a record could not be read, with failure() saying why; never Restart.
-    Settlement settle(const FormItem& field, FieldSource& source) override;
-
-    // After Stop: one line naming FIELDIN.DAT and the reason.
-    const std::string& failure() const { return failure_; }
-
-private:
-    FieldStore& store_;
-    FormName form_;
-    GenerationParameters& params_;
-    // The key's line ordinal counts the form lines that hold fields, as the dialog does.
-    int lineOrdinal_ = 0;
-    int lastFieldRow_ = 0;
-    std::string failure_;
+    // store: open, or closed when there is no FIELDIN.DAT.
+    ReadOnlyFieldSource(FieldStore& store, const FormName& form, GenerationParameters& params)
+        : StoredFieldSource(store, form, params, MissingRecord::Assume) {}
 };
 
 } // namespace korvante

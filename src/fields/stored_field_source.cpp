@@ -3,8 +3,8 @@
 namespace korvante {
 
 StoredFieldSource::StoredFieldSource(FieldStore& store, const FormName& form,
-                                     GenerationParameters& params)
-    : store_(store), form_(form), params_(params) {}
+                                     GenerationParameters& params, MissingRecord missing)
+    : store_(store), form_(form), params_(params), missing_(missing) {}
 
 Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source) {
     if (field.rowNumber != lastFieldRow_) ++lineOrdinal_;
@@ -12,9 +12,11 @@ Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source)
 
     const FieldKey key = fieldKey(form_, lineOrdinal_, field.fieldOrdinal);
     FieldSourceRecord record;
-    if (FileStatus s =
-            findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record);
-        !s.isOk()) {
+    const FileStatus s =
+        missing_ == MissingRecord::Create
+            ? findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record)
+            : readField(store_, key, params_.workingPreface, field.defaultName(), record);
+    if (!s.isOk()) {
         failure_ = store_.failureText(s);
         return Settlement::Stop;
     }

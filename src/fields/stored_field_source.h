@@ -1,7 +1,8 @@
 #pragma once
 // Settles each field of a generation from FIELDIN.DAT alone, as naming D does, without a
 // screen: the field's record is found, or created with the preface in force and the field's
-// default name, and its names are prepared. For generations run from the command line.
+// default name, and its names are prepared. For generations run from the command line, and,
+// never writing, for trying a program.
 
 #include <string>
 
@@ -11,11 +12,19 @@
 
 namespace korvante {
 
+// What becomes of a field that FIELDIN.DAT holds no record for.
+enum class MissingRecord {
+    Create, // written with its creation values, as naming D does
+    Assume, // its creation values are used in memory; nothing is ever written
+};
+
 class StoredFieldSource : public FieldSourceProvider {
 public:
     // params: its working and trimmed preface follow the preface of each field settled, as
-    // the field source dialog leaves them.
-    StoredFieldSource(FieldStore& store, const FormName& form, GenerationParameters& params);
+    // the field source dialog leaves them. With MissingRecord::Assume the store may be closed
+    // (there is no FIELDIN.DAT).
+    StoredFieldSource(FieldStore& store, const FormName& form, GenerationParameters& params,
+                      MissingRecord missing = MissingRecord::Create);
 
     // Stop when FIELDIN.DAT failed, with failure() saying why; never Restart.
     Settlement settle(const FormItem& field, FieldSource& source) override;
@@ -27,6 +36,7 @@ private:
     FieldStore& store_;
     FormName form_;
     GenerationParameters& params_;
+    MissingRecord missing_;
     // The key's line ordinal counts the form lines that hold fields, as the dialog counts
     // them.
     int lineOrdinal_ = 0;

@@ -72,19 +72,6 @@ void paintAndGenerate(TmuxSession& t, Naming naming) {
     quit(t);
 }
 
-const std::string emptyKey = at(1, " Customer No              000000");
-std::string helpLine(int records) {
-    return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
-                     std::to_string(records));
-}
-
-// A fresh record screen: the key field empty, the cursor on it, the count of records on file.
-void expectNewRecord(TmuxSession& p, int records) {
-    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
-        return s[0] == emptyKey && s[21] == helpLine(records);
-    })) << p.screenDump();
-    ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
-}
 
 // Types the key of a stored record and expects its name and sales on the screen, the cursor on
 // the name.

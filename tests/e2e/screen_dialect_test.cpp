@@ -34,19 +34,6 @@ void generateWithDefaultNames(TmuxSession& t, int lastLine, std::string_view las
     quit(t);
 }
 
-const std::string emptyKey = at(1, " Customer No              000000");
-std::string helpLine(int records) {
-    return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
-                     std::to_string(records));
-}
-
-void expectNewRecord(TmuxSession& p, int records) {
-    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
-        return s[0] == emptyKey && s[1] == at(1, " Customer Name") && s[2] == at(1, " Sales") &&
-               s[21] == helpLine(records);
-    })) << p.screenDump();
-    ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
-}
 
 // Types the key and expects the stored record, the cursor on the name.
 void expectStored(TmuxSession& p, const std::string& key, const std::string& name,

@@ -77,21 +77,6 @@ fs::path paintForms(TmuxSession& t, const std::vector<StoredForm>& forms) {
     return t.dir();
 }
 
-const std::string emptyKey = at(1, " Customer No              000000");
-std::string helpLine(int records) {
-    return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
-                     std::to_string(records));
-}
-
-// The program's screen: the painted literals where they were painted, the key field empty,
-// the cursor on it.
-void expectNewRecord(TmuxSession& p, int records) {
-    ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
-        return s[0] == emptyKey && s[1] == at(1, " Customer Name") && s[2] == at(1, " Sales") &&
-               s[21] == helpLine(records);
-    })) << p.screenDump();
-    ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
-}
 
 // The line korvante ends a try with: where the scratch directory was, and what became of it.
 std::string scratchLine(TmuxSession& t, const std::string& form) {

@@ -4,7 +4,7 @@
 #include "app/syntax_example.h"
 #include "editor/editor.h"
 #include "fields/leave_questions.h"
-#include "library/form_dialogs.h"
+#include "app/form_dialogs.h"
 
 namespace korvante {
 

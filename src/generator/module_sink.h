@@ -37,6 +37,17 @@ public:
     virtual void writeLine(Module module, std::string_view line) = 0;
 };
 
+// One module's lines, as a writer appends them to the sink.
+class ModuleWriter {
+public:
+    ModuleWriter(ModuleSink& sink, Module module) : sink_(sink), module_(module) {}
+    void operator()(std::string_view line) const { sink_.writeLine(module_, line); }
+
+private:
+    ModuleSink& sink_;
+    Module module_;
+};
+
 // Keeps every module's lines, trailing spaces removed.
 class MemoryModules : public ModuleSink {
 public:

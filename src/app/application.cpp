@@ -16,7 +16,6 @@ Outcome runApplication(Terminal& terminal, Dialect dialect) {
     Outcome opened = openFormLibrary(terminal, forms);
     if (opened.next == Next::EndRun) return opened;
     AppState state;
-    state.mode = ScreenMode::Screen;
     state.dialect = dialect;
     return runMainMenu(terminal, forms, state);
 }

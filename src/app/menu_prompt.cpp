@@ -1,10 +1,10 @@
 #include "app/menu_prompt.h"
 
+#include "app/form_dialogs.h"
 #include "app/main_menu.h"
 #include "app/syntax_example.h"
 #include "editor/editor.h"
 #include "fields/leave_questions.h"
-#include "library/form_dialogs.h"
 
 namespace korvante {
 
@@ -15,20 +15,20 @@ Outcome next(Next n) {
 }
 
 Outcome toggleMode(Terminal& terminal, AppState& state) {
-    if (state.mode == ScreenMode::Screen) {
-        state.mode = ScreenMode::Report;
+    ScreenMode& mode = state.editor.mode;
+    if (mode == ScreenMode::Screen) {
+        mode = ScreenMode::Report;
         terminal.show(Pos{1, 2}, "Report Mode");
     } else {
-        state.mode = ScreenMode::Screen;
+        mode = ScreenMode::Screen;
         terminal.show(Pos{1, 2}, "Screen Mode");
     }
     return next(Next::MenuPrompt);
 }
 
 Outcome openEditor(Terminal& terminal, FormStore& forms, AppState& state, bool forDeletion) {
-    state.editor.mode = state.mode;
     EditorExit exit =
-        runEditor(terminal, forms, state.editor, state.formName, state.mode, forDeletion);
+        runEditor(terminal, forms, state.editor, state.formName, state.editor.mode, forDeletion);
     if (exit != EditorExit::Saved) return next(Next::MainMenu);
     return runLeaveQuestions(terminal, state.editor, state.dialect);
 }

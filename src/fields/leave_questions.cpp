@@ -3,8 +3,8 @@
 #include "fields/format_dialog.h"
 #include "fields/generation_flow.h"
 #include "fields/parameters_dialog.h"
+#include "fields/print_dialog.h"
 #include "library/field_store.h"
-#include "library/form_print.h"
 
 namespace korvante {
 

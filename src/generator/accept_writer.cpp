@@ -5,14 +5,14 @@
 namespace korvante {
 
 void AcceptWriter::writeAt7(std::string_view text) {
-    write(LineBuilder::at7(text));
+    formout7_(LineBuilder::at7(text));
 }
 
 void AcceptWriter::head() {
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7(" S-7000-ENTER-DATA   SECTION 11.");
     writeAt7(" P-7000-ENTER-DATA.");
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7("     MOVE \"N\" TO BACK-OUT-FLAG.");
     writeAt7("     IF SKIP-KEY-FIELDS = \"Y\"");
     writeAt7("         GO TO SKIP-KEY-FIELD.");
@@ -26,37 +26,37 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
     const bool lastKeyField = counter == std::string{'0', keyDigit};
     const bool firstAfterKey = static_cast<int>(counter_) - 1 == (keyDigit & 0x0F);
 
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     LineBuilder paragraph;
     paragraph.literal(" P-70").value(counter).literal("-ENTER-");
     paragraph.trimmed(source.fieldName.view()).periodIfRoom();
     const Fixed<41> saved(paragraph.str().substr(textStartColumn - 1, 41));
-    write(paragraph.str());
-    write(LineBuilder::blank());
+    formout7_(paragraph.str());
+    formout7_(LineBuilder::blank());
 
     if (dialect_ == Dialect::Screen) {
         // The key that ended the entry is in the CRT status: KEY-F10 and KEY-BACK (Esc, F9)
         // are its conditions in the skeleton.
-        write(LineBuilder()
-                  .literal("     ACCEPT ")
-                  .trimmed(source.screenName.view())
-                  .periodIfRoom()
-                  .str());
+        formout7_(LineBuilder()
+                      .literal("     ACCEPT ")
+                      .trimmed(source.screenName.view())
+                      .periodIfRoom()
+                      .str());
         writeAt7("     IF KEY-F10");
         writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
         writeAt7("     IF KEY-BACK");
     } else {
-        write(LineBuilder()
-                  .literal("     ACCEPT ")
-                  .literal("(")
-                  .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
-                  .literal(", ")
-                  .value(field.startColumnShort())
-                  .literal(") ")
-                  .trimmed(source.preface.view())
-                  .upTo(source.dataName.view(), source.delimiter)
-                  .literal(" WITH ")
-                  .str());
+        formout7_(LineBuilder()
+                      .literal("     ACCEPT ")
+                      .literal("(")
+                      .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
+                      .literal(", ")
+                      .value(field.startColumnShort())
+                      .literal(") ")
+                      .trimmed(source.preface.view())
+                      .upTo(source.dataName.view(), source.delimiter)
+                      .literal(" WITH ")
+                      .str());
         writeAt7(field.kind == ItemKind::Alphanumeric ? "             AUTO-SKIP UPDATE SPACE-FILL."
                                                       : "             AUTO-SKIP UPDATE ZERO-FILL.");
         writeAt7("     ACCEPT BACK-TAB FROM ESCAPE KEY.");
@@ -74,10 +74,10 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
         writeAt7("         MOVE \"Y\" TO BACK-OUT-FLAG");
         writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
     } else {
-        write(LineBuilder().literal("         GO TO ").trimmed(previousParagraph.view()).str());
+        formout7_(LineBuilder().literal("         GO TO ").trimmed(previousParagraph.view()).str());
     }
     previousParagraph.assign(saved.view().substr(1));
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     if (lastKeyField) keyBlock(params);
 }
 
@@ -85,27 +85,27 @@ void AcceptWriter::keyBlock(const GenerationParameters& params) {
     // FUNCTION is a reserved word of GnuCOBOL: the classic skeleton replaces it, the screen
     // dialect names the item WS-FUNCTION itself.
     const bool screen = dialect_ == Dialect::Screen;
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7(screen ? "     MOVE \"C\" TO WS-FUNCTION." : "     MOVE \"C\" TO FUNCTION.");
-    write(LineBuilder()
-              .literal("     READ ")
-              .placeAt(17, params.dataFileName.view())
-              .placeAt(25, " INVALID KEY")
-              .str());
+    formout7_(LineBuilder()
+                  .literal("     READ ")
+                  .placeAt(17, params.dataFileName.view())
+                  .placeAt(25, " INVALID KEY")
+                  .str());
     writeAt7(screen ? "         MOVE \"A\" TO WS-FUNCTION" : "         MOVE \"A\" TO FUNCTION");
     writeAt7("         GO TO SKIP-KEY-FIELD.");
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7("     IF SKIP-KEY-FIELDS = \"N\"");
     writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7(" SKIP-KEY-FIELD.");
 }
 
 void AcceptWriter::tail() {
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
     writeAt7(" P-7000-ENTER-DATA-EXIT.");
     writeAt7("     EXIT.");
-    write(LineBuilder::blank());
+    formout7_(LineBuilder::blank());
 }
 
 } // namespace korvante

@@ -16,7 +16,7 @@ namespace korvante {
 class AcceptWriter {
 public:
     explicit AcceptWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
-        : sink_(sink), dialect_(dialect) {}
+        : formout7_(sink, Module::Formout7), dialect_(dialect) {}
 
     void head();
     // The accept routine of an input field; advances the entry counter first.
@@ -28,11 +28,10 @@ public:
     std::string entryCounter() const { return twoDigits(counter_); }
 
 private:
-    void write(const std::string& line) { sink_.writeLine(Module::Formout7, line); }
+    ModuleWriter formout7_;
     void writeAt7(std::string_view text);
     void keyBlock(const GenerationParameters& params);
 
-    ModuleSink& sink_;
     Dialect dialect_;
     unsigned counter_ = 0;
     Fixed<40> previousParagraph; // the previous routine's paragraph name with its period

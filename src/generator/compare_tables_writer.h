@@ -13,7 +13,8 @@ namespace korvante {
 
 class CompareTablesWriter {
 public:
-    explicit CompareTablesWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit CompareTablesWriter(ModuleSink& sink)
+        : formout1_(sink, Module::Formout1), formout2_(sink, Module::Formout2) {}
 
     void loadTablesHead();
     void moveCompareHead();
@@ -29,9 +30,8 @@ public:
     static constexpr unsigned tableEntries = 15;
 
 private:
-    void write1(const std::string& line) { sink_.writeLine(Module::Formout1, line); }
-    void write2(const std::string& line) { sink_.writeLine(Module::Formout2, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout1_;
+    ModuleWriter formout2_;
     unsigned count_ = 0; // two digits: 99 is followed by 00
     unsigned positionRow_ = 1;
     unsigned positionColumn_ = 0;

@@ -6,23 +6,23 @@
 namespace korvante {
 
 void DisplayWriter::head() {
-    write(LineBuilder::blank());
-    write(LineBuilder::at7(" P-4000-DISPLAY-SCREEN."));
-    write(LineBuilder::blank());
-    write(LineBuilder::at7(dialect_ == Dialect::Screen ? "     DISPLAY FORM-SCREEN."
-                                                       : "     DISPLAY (1, 1) ERASE"));
+    formout6_(LineBuilder::blank());
+    formout6_(LineBuilder::at7(" P-4000-DISPLAY-SCREEN."));
+    formout6_(LineBuilder::blank());
+    formout6_(LineBuilder::at7(dialect_ == Dialect::Screen ? "     DISPLAY FORM-SCREEN."
+                                                           : "     DISPLAY (1, 1) ERASE"));
 }
 
 void DisplayWriter::row(int rowNumber) {
     if (dialect_ == Dialect::Screen) return;
     const std::string row = twoDigits(static_cast<unsigned>(rowNumber));
-    write(LineBuilder()
-              .literal("     DISPLAY (")
-              .placeAt(21, row)
-              .placeAt(23, ", 1) PRINT-")
-              .placeAt(34, row)
-              .placeAt(36, ".")
-              .str());
+    formout6_(LineBuilder()
+                  .literal("     DISPLAY (")
+                  .placeAt(21, row)
+                  .placeAt(23, ", 1) PRINT-")
+                  .placeAt(34, row)
+                  .placeAt(36, ".")
+                  .str());
 }
 
 } // namespace korvante

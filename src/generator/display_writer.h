@@ -12,15 +12,14 @@ namespace korvante {
 class DisplayWriter {
 public:
     explicit DisplayWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
-        : sink_(sink), dialect_(dialect) {}
+        : formout6_(sink, Module::Formout6), dialect_(dialect) {}
 
     void head();
     // The DISPLAY line of a non-blank row; nothing in the screen dialect.
     void row(int rowNumber);
 
 private:
-    void write(const std::string& line) { sink_.writeLine(Module::Formout6, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout6_;
     Dialect dialect_;
 };
 

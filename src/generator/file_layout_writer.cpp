@@ -8,28 +8,28 @@ namespace korvante {
 
 void FileLayoutWriter::head(const GenerationParameters& params) {
     const std::string_view file = params.dataFileName.view();
-    write(LineBuilder::blank());
+    formout8_(LineBuilder::blank());
     if (params.fdInCopylib.view() == "N") {
-        write(LineBuilder()
-                  .literal(" FD ")
-                  .trimmed(file)
-                  .literal("    LABEL RECORD IS STANDARD")
-                  .str());
-        write(LineBuilder()
-                  .literal("       VALUE OF FILE-ID IS '")
-                  .trimmed(file)
-                  .literal(".DAT'.")
-                  .str());
+        formout8_(LineBuilder()
+                      .literal(" FD ")
+                      .trimmed(file)
+                      .literal("    LABEL RECORD IS STANDARD")
+                      .str());
+        formout8_(LineBuilder()
+                      .literal("       VALUE OF FILE-ID IS '")
+                      .trimmed(file)
+                      .literal(".DAT'.")
+                      .str());
     }
     if (!params.copylibName.blank()) {
-        write(LineBuilder::blank());
-        write(LineBuilder()
-                  .literal(" COPY ")
-                  .trimmed(params.copylibName.view())
-                  .literal(".CPY.")
-                  .str());
+        formout8_(LineBuilder::blank());
+        formout8_(LineBuilder()
+                      .literal(" COPY ")
+                      .trimmed(params.copylibName.view())
+                      .literal(".CPY.")
+                      .str());
     }
-    write(LineBuilder::blank());
+    formout8_(LineBuilder::blank());
 }
 
 void FileLayoutWriter::inputField(const FormItem& field, const FieldSource& source,
@@ -38,9 +38,9 @@ void FileLayoutWriter::inputField(const FormItem& field, const FieldSource& sour
     if (!params.copylibName.blank()) return;
     const std::string_view preface = source.preface.view();
     if (entryCounter == "01") {
-        write(LineBuilder().literal(" 01  ").trimmed(preface).literal("REC.").str());
+        formout8_(LineBuilder().literal(" 01  ").trimmed(preface).literal("REC.").str());
         if (params.keyGroupFlag.view() == "K")
-            write(LineBuilder().literal("     05  ").trimmed(preface).literal("KEY.").str());
+            formout8_(LineBuilder().literal("     05  ").trimmed(preface).literal("KEY.").str());
     }
     const std::string lastKey{'0', params.keyFieldCount.data[0]};
     LineBuilder line;
@@ -49,7 +49,7 @@ void FileLayoutWriter::inputField(const FormItem& field, const FieldSource& sour
 
     if (field.kind == ItemKind::Alphanumeric) {
         line.literal("     PIC X(").value(twoDigits(unsigned(field.length()))).literal(").");
-        write(line.str());
+        formout8_(line.str());
         return;
     }
     // Commas are editing characters, not digits of the record item.
@@ -65,7 +65,7 @@ void FileLayoutWriter::inputField(const FormItem& field, const FieldSource& sour
     } else {
         line.literal("     PIC S9(").value(integer).literal(") COMP-3.");
     }
-    write(line.str());
+    formout8_(line.str());
 }
 
 } // namespace korvante

@@ -13,7 +13,7 @@ namespace korvante {
 
 class FileLayoutWriter {
 public:
-    explicit FileLayoutWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit FileLayoutWriter(ModuleSink& sink) : formout8_(sink, Module::Formout8) {}
 
     void head(const GenerationParameters& params);
     // The record item of an input field; entryCounter is the field's number among the input
@@ -22,8 +22,7 @@ public:
                     const GenerationParameters& params, const std::string& entryCounter);
 
 private:
-    void write(const std::string& line) { sink_.writeLine(Module::Formout8, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout8_;
 };
 
 } // namespace korvante

@@ -15,30 +15,30 @@ const char* clearingMove(const FormItem& field) {
 } // namespace
 
 void FileMovesWriter::initializeHead() {
-    write3(LineBuilder::blank());
-    write3(LineBuilder::at7(" P-2000-INITIALIZE-FILE-NAMES."));
-    write3(LineBuilder::blank());
+    formout3_(LineBuilder::blank());
+    formout3_(LineBuilder::at7(" P-2000-INITIALIZE-FILE-NAMES."));
+    formout3_(LineBuilder::blank());
 }
 
 void FileMovesWriter::moveToDisplayHead() {
-    write4(LineBuilder::blank());
-    write4(LineBuilder::at7(" P-3000-MOVE-FILE-TO-DISPLAY."));
-    write4(LineBuilder::blank());
+    formout4_(LineBuilder::blank());
+    formout4_(LineBuilder::at7(" P-3000-MOVE-FILE-TO-DISPLAY."));
+    formout4_(LineBuilder::blank());
 }
 
 void FileMovesWriter::initializeRowSeparator() {
-    write3(LineBuilder::blank());
+    formout3_(LineBuilder::blank());
 }
 
 void FileMovesWriter::moveToDisplayRowSeparator() {
-    write4(LineBuilder::blank());
+    formout4_(LineBuilder::blank());
 }
 
 void FileMovesWriter::initializeField(const FormItem& field, const FieldSource& source) {
     LineBuilder line;
     line.literal(clearingMove(field));
     appendFileSideName(line, source).periodIfRoom();
-    write3(line.str());
+    formout3_(line.str());
 }
 
 void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSource& source) {
@@ -54,7 +54,7 @@ void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSourc
         line.literal(clearingMove(field));
     }
     line.trimmed(source.screenName.view()).periodIfRoom();
-    write4(line.str());
+    formout4_(line.str());
 }
 
 } // namespace korvante

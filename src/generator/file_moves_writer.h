@@ -17,7 +17,7 @@ namespace korvante {
 class FileMovesWriter {
 public:
     explicit FileMovesWriter(ModuleSink& sink, Dialect dialect = Dialect::Classic)
-        : sink_(sink), dialect_(dialect) {}
+        : formout3_(sink, Module::Formout3), formout4_(sink, Module::Formout4), dialect_(dialect) {}
 
     void initializeHead();
     void moveToDisplayHead();
@@ -31,9 +31,8 @@ public:
     void moveToDisplayField(const FormItem& field, const FieldSource& source);
 
 private:
-    void write3(const std::string& line) { sink_.writeLine(Module::Formout3, line); }
-    void write4(const std::string& line) { sink_.writeLine(Module::Formout4, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout3_;
+    ModuleWriter formout4_;
     Dialect dialect_;
 };
 

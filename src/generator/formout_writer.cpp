@@ -30,16 +30,16 @@ std::string_view writtenPicture(const FormItem& field) {
 }
 
 void FormoutWriter::rowHead(int rowNumber) {
-    write(LineBuilder::blank());
-    write(LineBuilder()
-              .literal(" 01  PRINT-")
-              .value(twoDigits(unsigned(rowNumber)))
-              .literal(".")
-              .str());
+    formout_(LineBuilder::blank());
+    formout_(LineBuilder()
+                 .literal(" 01  PRINT-")
+                 .value(twoDigits(unsigned(rowNumber)))
+                 .literal(".")
+                 .str());
 }
 
 void FormoutWriter::blankRowFiller() {
-    write(LineBuilder::at7("   05  FILLER                 PIC X(1)  VALUE SPACES."));
+    formout_(LineBuilder::at7("   05  FILLER                 PIC X(1)  VALUE SPACES."));
 }
 
 void FormoutWriter::literalChunk(const FormItem& chunk) {
@@ -57,13 +57,13 @@ void FormoutWriter::literalChunk(const FormItem& chunk) {
         if (valueColumn + static_cast<int>(literal.size()) > lineWidth) {
             // Doubled quotation marks can make the literal too long for the line: the VALUE
             // literal then goes on the next line, in area B.
-            write(line.str());
-            write(LineBuilder().literal("     ").literal(literal).literal(".").str());
+            formout_(line.str());
+            formout_(LineBuilder().literal("     ").literal(literal).literal(".").str());
             return;
         }
         line.placeAt(valueColumn, literal).literal(".");
     }
-    write(line.str());
+    formout_(line.str());
 }
 
 void FormoutWriter::field(const FormItem& field, const FieldSource& source) {
@@ -75,13 +75,13 @@ void FormoutWriter::field(const FormItem& field, const FieldSource& source) {
         if (line.nextColumn() > lineWidth) {
             // A picture that reaches column 80 leaves no room for its period, which then
             // stands alone on the next line, in area B.
-            write(line.str());
-            write(LineBuilder().literal("     .").str());
+            formout_(line.str());
+            formout_(LineBuilder().literal("     .").str());
             return;
         }
         line.literal(".");
     }
-    write(line.str());
+    formout_(line.str());
 }
 
 } // namespace korvante

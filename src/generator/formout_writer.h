@@ -14,7 +14,7 @@ std::string_view writtenPicture(const FormItem& field);
 
 class FormoutWriter {
 public:
-    explicit FormoutWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit FormoutWriter(ModuleSink& sink) : formout_(sink, Module::Formout) {}
 
     void rowHead(int rowNumber);
     void blankRowFiller();
@@ -22,8 +22,7 @@ public:
     void field(const FormItem& field, const FieldSource& source);
 
 private:
-    void write(const std::string& line) { sink_.writeLine(Module::Formout, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout_;
 };
 
 } // namespace korvante

@@ -1,12 +1,7 @@
 #include "generator/generation_driver.h"
 
-#include <cassert>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <string>
 
-#include "core/output_file.h"
 #include "generator/accept_writer.h"
 #include "generator/compare_tables_writer.h"
 #include "generator/display_writer.h"
@@ -107,78 +102,6 @@ GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
         w.accept.tail();
     }
     return GenerationEnd::Complete;
-}
-
-struct ModuleFiles::Impl {
-    struct File {
-        std::string name;
-        std::FILE* stream = nullptr;
-        bool failed = false;
-    };
-    File files[moduleCount];
-    std::vector<std::string> failures;
-
-    void fail(File& f, const char* what, int error) { fail(f, what, std::strerror(error)); }
-    void fail(File& f, const char* what, const std::string& reason) {
-        if (f.failed) return;
-        f.failed = true;
-        failures.push_back(f.name + ": " + what + ": " + reason);
-    }
-};
-
-ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Impl) {
-    for (Module m : dialectModules(dialect)) {
-        auto& f = impl_->files[static_cast<std::size_t>(m)];
-        f.name = std::string(moduleFileName(m));
-        const std::string path = directory + "/" + f.name;
-        const OutputFile out = openOutputFile(path, false);
-        if (out.fd < 0) {
-            impl_->fail(f, "cannot create", out.reason);
-            continue;
-        }
-        f.stream = ::fdopen(out.fd, "w");
-        if (!f.stream) {
-            impl_->fail(f, "cannot create", errno);
-            ::close(out.fd);
-        }
-    }
-}
-
-ModuleFiles::~ModuleFiles() {
-    // The owner reads the failures from close(); here the files are only made sure closed.
-    static_cast<void>(close());
-    delete impl_;
-}
-
-void ModuleFiles::writeLine(Module module, std::string_view line) {
-    assert(line.size() <= 80 && "a generated line never passes column 80");
-    auto& f = impl_->files[static_cast<std::size_t>(module)];
-    if (!f.stream || f.failed) return;
-    auto end = line.find_last_not_of(' ');
-    const std::string record =
-        std::string(end == std::string_view::npos ? std::string_view{} : line.substr(0, end + 1)) +
-        '\n';
-    errno = 0;
-    if (std::fwrite(record.data(), 1, record.size(), f.stream) != record.size() ||
-        std::ferror(f.stream))
-        impl_->fail(f, "cannot write", errno ? errno : EIO);
-}
-
-std::vector<std::string> ModuleFiles::close() {
-    for (auto& f : impl_->files) {
-        if (!f.stream) continue;
-        errno = 0;
-        const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
-        const int flushError = errno;
-        const bool closed = std::fclose(f.stream) == 0;
-        const int closeError = errno;
-        f.stream = nullptr;
-        if (!flushed)
-            impl_->fail(f, "cannot write", flushError ? flushError : EIO);
-        else if (!closed)
-            impl_->fail(f, "cannot close", closeError ? closeError : EIO);
-    }
-    return impl_->failures;
 }
 
 } // namespace korvante

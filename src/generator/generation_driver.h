@@ -3,9 +3,7 @@
 // source, and has every module writer append its lines in the fixed order.
 
 #include <array>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
@@ -32,23 +30,5 @@ enum class [[nodiscard]] GenerationEnd{
 GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
                               const GenerationParameters& params, FieldSourceProvider& source,
                               ModuleSink& sink, Dialect dialect = Dialect::Classic);
-
-// The module files of the dialect in a directory, created anew. Failures to create or write a
-// file are collected, one line each naming the file and the reason.
-class ModuleFiles : public ModuleSink {
-public:
-    explicit ModuleFiles(std::string directory = ".", Dialect dialect = Dialect::Classic);
-    ~ModuleFiles() override;
-    ModuleFiles(const ModuleFiles&) = delete;
-    ModuleFiles& operator=(const ModuleFiles&) = delete;
-    void writeLine(Module module, std::string_view line) override;
-    // Close every file; returns the failures (empty when all went well). Calling it again
-    // returns the same failures.
-    [[nodiscard]] std::vector<std::string> close();
-
-private:
-    struct Impl;
-    Impl* impl_;
-};
 
 } // namespace korvante

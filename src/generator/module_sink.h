@@ -1,5 +1,5 @@
 #pragma once
-// Where generated module lines go: files in a directory, or memory in tests.
+// Where generated module lines go: the module files in a directory, or memory in tests.
 
 #include <array>
 #include <span>
@@ -37,6 +37,17 @@ public:
     virtual void writeLine(Module module, std::string_view line) = 0;
 };
 
+// One module's lines, as a writer appends them to the sink.
+class ModuleWriter {
+public:
+    ModuleWriter(ModuleSink& sink, Module module) : sink_(sink), module_(module) {}
+    void operator()(std::string_view line) const { sink_.writeLine(module_, line); }
+
+private:
+    ModuleSink& sink_;
+    Module module_;
+};
+
 // Keeps every module's lines, trailing spaces removed.
 class MemoryModules : public ModuleSink {
 public:
@@ -49,6 +60,24 @@ public:
 
 private:
     std::array<std::vector<std::string>, moduleCount> lines_;
+};
+
+// The module files of the dialect in a directory, created anew. Failures to create or write a
+// file are collected, one line each naming the file and the reason.
+class ModuleFiles : public ModuleSink {
+public:
+    explicit ModuleFiles(std::string directory = ".", Dialect dialect = Dialect::Classic);
+    ~ModuleFiles() override;
+    ModuleFiles(const ModuleFiles&) = delete;
+    ModuleFiles& operator=(const ModuleFiles&) = delete;
+    void writeLine(Module module, std::string_view line) override;
+    // Close every file; returns the failures (empty when all went well). Calling it again
+    // returns the same failures.
+    [[nodiscard]] std::vector<std::string> close();
+
+private:
+    struct Impl;
+    Impl* impl_;
 };
 
 } // namespace korvante

@@ -28,8 +28,8 @@ std::string continuation(std::string_view text) {
 } // namespace
 
 void ScreenLayoutWriter::head() {
-    write5(LineBuilder::blank());
-    write5(LineBuilder::at7(" 01  FORM-SCREEN BLANK SCREEN PROMPT CHARACTER IS \" \"."));
+    formout5_(LineBuilder::blank());
+    formout5_(LineBuilder::at7(" 01  FORM-SCREEN BLANK SCREEN PROMPT CHARACTER IS \" \"."));
 }
 
 void ScreenLayoutWriter::literalChunk(const FormItem& chunk, int rowNumber) {
@@ -49,7 +49,7 @@ void ScreenLayoutWriter::literalChunk(const FormItem& chunk, int rowNumber) {
     } else {
         line.literal(" VALUE ").literal(quotedLiteral(shown));
     }
-    write5(line.literal(".").str());
+    formout5_(line.literal(".").str());
 }
 
 void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source) {
@@ -57,31 +57,31 @@ void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source)
     const std::string_view screenName = trimmed(source.screenName.view());
     const std::string where = position(field.rowNumber, field.startColumn);
     if (source.screenInput) {
-        write5(LineBuilder()
-                   .literal("     05  ")
-                   .literal(screenName)
-                   .literal(" ")
-                   .literal(where)
-                   .literal(" UNDERLINE AUTO")
-                   .str());
+        formout5_(LineBuilder()
+                      .literal("     05  ")
+                      .literal(screenName)
+                      .literal(" ")
+                      .literal(where)
+                      .literal(" UNDERLINE AUTO")
+                      .str());
         LineBuilder line;
         line.literal("         USING ");
-        write5(appendFileSideName(line, source).str());
+        formout5_(appendFileSideName(line, source).str());
     } else {
-        write5(LineBuilder().literal("     05  ").literal(where).literal(" HIGHLIGHT").str());
-        write5(continuation("FROM " + std::string(screenName)));
+        formout5_(LineBuilder().literal("     05  ").literal(where).literal(" HIGHLIGHT").str());
+        formout5_(continuation("FROM " + std::string(screenName)));
         // The item the screen shows; the program may move a value into it.
         LineBuilder item;
         item.literal(" 01  ").value(padded(screenName, 21)).literal(" PIC ");
         if (item.nextColumn() + static_cast<int>(picture.text.size()) <= lineWidth) {
-            write(item.literal(picture.text).literal(".").str());
+            formout_(item.literal(picture.text).literal(".").str());
         } else {
-            write(LineBuilder().literal(" 01  ").literal(screenName).str());
-            write(continuation("PIC " + picture.text + "."));
+            formout_(LineBuilder().literal(" 01  ").literal(screenName).str());
+            formout_(continuation("PIC " + picture.text + "."));
         }
     }
     // The picture comes last, so that one ending in "." or "," is followed by the period.
-    write5(continuation("PIC " + picture.text + "."));
+    formout5_(continuation("PIC " + picture.text + "."));
 }
 
 } // namespace korvante

@@ -13,7 +13,8 @@ namespace korvante {
 
 class ScreenLayoutWriter {
 public:
-    explicit ScreenLayoutWriter(ModuleSink& sink) : sink_(sink) {}
+    explicit ScreenLayoutWriter(ModuleSink& sink)
+        : formout5_(sink, Module::Formout5), formout_(sink, Module::Formout) {}
 
     // FORMOUT5: the FORM-SCREEN record, which clears the screen when it is displayed.
     void head();
@@ -26,9 +27,8 @@ public:
     void field(const FormItem& field, const FieldSource& source);
 
 private:
-    void write5(const std::string& line) { sink_.writeLine(Module::Formout5, line); }
-    void write(const std::string& line) { sink_.writeLine(Module::Formout, line); }
-    ModuleSink& sink_;
+    ModuleWriter formout5_;
+    ModuleWriter formout_;
 };
 
 } // namespace korvante

@@ -1,11 +1,10 @@
 #pragma once
-// Printing a form: the printer stream appended to LPT1.PRN, and the print question.
+// Printing a form: the printer stream and its append to the printer file (LPT1.PRN).
 
 #include <array>
 #include <string>
 
 #include "library/form_record.h"
-#include "terminal/terminal.h"
 
 namespace korvante {
 
@@ -20,10 +19,5 @@ int formLineCount(const std::array<FormRow, 23>& rows);
 // Appends a print job to the printer file, opened without waiting; "" when it is printed,
 // otherwise "Not printed: FILE: reason".
 std::string appendPrintJob(const std::string& printerPath, const std::string& job);
-
-// "Print Form? (Y/N)" on line 23; on Y appends the job to printerPath. A printer file that
-// cannot be opened or written is reported on line 24.
-void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int lineCount,
-                 const std::string& printerPath = "LPT1.PRN");
 
 } // namespace korvante

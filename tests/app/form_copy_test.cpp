@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "app/form_dialogs.h"
 #include "dialog_fixture.h"
-#include "library/form_dialogs.h"
 
 namespace korvante::testing {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <sqlite3.h>
 
+#include "app/form_dialogs.h"
 #include "dialog_fixture.h"
-#include "library/form_dialogs.h"
 #include "support/library_fill.h"
 
 namespace korvante::testing {

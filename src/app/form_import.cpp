@@ -1,4 +1,4 @@
-#include "library/form_dialogs.h"
+#include "app/form_dialogs.h"
 
 #include "library/form_operations.h"
 

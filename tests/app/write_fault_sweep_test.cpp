@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/form_dialogs.h"
 #include "dialog_fixture.h"
-#include "fault_vfs.h"
+#include "library/fault_vfs.h"
 #include "library/field_store.h"
-#include "library/form_dialogs.h"
-#include "memory_dir.h"
+#include "library/memory_dir.h"
 
 namespace korvante::testing {
 namespace {

@@ -54,7 +54,8 @@ TEST_F(ProgressTest, OnATerminalALineWrittenOverAndTakenOff) {
         EXPECT_NE(err.find(shown), std::string::npos) << shown << " in " << err;
     EXPECT_EQ(err.find('\n'), std::string::npos) << err;
     // Each line ends with blanks over it and the cursor back at its start.
-    const std::string cleared = "\r" + std::string(std::string("import: storing: 3 of 3").size(), ' ') + "\r";
+    const std::string cleared =
+        "\r" + std::string(std::string("import: storing: 3 of 3").size(), ' ') + "\r";
     EXPECT_NE(err.find(cleared), std::string::npos);
     EXPECT_EQ(err.back(), '\r');
 }

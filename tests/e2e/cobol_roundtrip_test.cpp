@@ -72,7 +72,6 @@ void paintAndGenerate(TmuxSession& t, Naming naming) {
     quit(t);
 }
 
-
 // Types the key of a stored record and expects its name and sales on the screen, the cursor on
 // the name.
 void expectStored(TmuxSession& p, const std::string& name) {

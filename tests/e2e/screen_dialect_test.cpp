@@ -34,7 +34,6 @@ void generateWithDefaultNames(TmuxSession& t, int lastLine, std::string_view las
     quit(t);
 }
 
-
 // Types the key and expects the stored record, the cursor on the name.
 void expectStored(TmuxSession& p, const std::string& key, const std::string& name,
                   const std::string& sales) {

@@ -77,7 +77,6 @@ fs::path paintForms(TmuxSession& t, const std::vector<StoredForm>& forms) {
     return t.dir();
 }
 
-
 // The line korvante ends a try with: where the scratch directory was, and what became of it.
 std::string scratchLine(TmuxSession& t, const std::string& form) {
     const std::string mark = "korvante: tried " + form + " in ";

@@ -3,6 +3,8 @@
 // ordinal, field ordinal). Suffix "0000", "0001", "0002": the three parameter records of a
 // form; any other suffix: the FieldSourceRecord of one field.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,14 +52,103 @@ struct FieldSourceRecord { // any other suffix
     friend bool operator==(const FieldSourceRecord&, const FieldSourceRecord&) = default;
 };
 
-// The 28 data characters (positions 13 to 40) of each kind, and back.
-std::string encodeData(const FileParamRecord& r);
-std::string encodeData(const ProgramParamRecord& r);
-std::string encodeData(const CopylibParamRecord& r);
-std::string encodeData(const FieldSourceRecord& r);
-FileParamRecord decodeFileParam(std::string_view data28);
-ProgramParamRecord decodeProgramParam(std::string_view data28);
-CopylibParamRecord decodeCopylibParam(std::string_view data28);
-FieldSourceRecord decodeFieldSource(std::string_view data28);
+// The data part of every kind: the 28 characters (positions 13 to 40) after the key.
+inline constexpr std::size_t kFieldDataWidth = FieldRecordText::size() - FieldKey::size();
+
+// One member of a record kind: where its characters lie in the data part, and how to read
+// and set the member itself.
+template <class R> struct FieldSlot {
+    std::size_t offset;
+    std::size_t width;
+    std::string_view (*read)(const R&);
+    void (*write)(R&, std::string_view);
+};
+
+namespace detail {
+template <class> struct FixedMember;
+template <class R, std::size_t N> struct FixedMember<Fixed<N> R::*> {
+    using Record = R;
+    static constexpr std::size_t width = N;
+};
+} // namespace detail
+
+// The slot of Member at [offset, offset + width); a width other than the member's does not
+// compile.
+template <auto Member> consteval auto slot(std::size_t offset, std::size_t width) {
+    using M = detail::FixedMember<decltype(Member)>;
+    using R = typename M::Record;
+    if (width != M::width) throw "the width differs from the member's";
+    return FieldSlot<R>{offset, width, [](const R& r) { return (r.*Member).view(); },
+                        [](R& r, std::string_view v) { (r.*Member).assign(v); }};
+}
+
+// The layout of each kind's data part, one slot per member.
+template <class R> struct FieldLayout;
+
+template <> struct FieldLayout<FileParamRecord> {
+    static constexpr std::array fields{
+        slot<&FileParamRecord::dataFileName>(0, 8),
+        slot<&FileParamRecord::keyGroupFlag>(8, 1),
+        slot<&FileParamRecord::keyFieldCount>(9, 1),
+        slot<&FileParamRecord::recordName>(10, 18),
+    };
+};
+
+template <> struct FieldLayout<ProgramParamRecord> {
+    static constexpr std::array fields{
+        slot<&ProgramParamRecord::sourceProgramName>(0, 17),
+        slot<&ProgramParamRecord::preface>(17, 8),
+        slot<&ProgramParamRecord::filler>(25, 3),
+    };
+};
+
+template <> struct FieldLayout<CopylibParamRecord> {
+    static constexpr std::array fields{
+        slot<&CopylibParamRecord::copylibName>(0, 8),
+        slot<&CopylibParamRecord::keyName>(8, 19),
+        slot<&CopylibParamRecord::fdInCopylib>(27, 1),
+    };
+};
+
+template <> struct FieldLayout<FieldSourceRecord> {
+    static constexpr std::array fields{
+        slot<&FieldSourceRecord::preface>(0, 9),
+        slot<&FieldSourceRecord::fieldName>(9, 18),
+        slot<&FieldSourceRecord::screenInput>(27, 1),
+    };
+};
+
+template <class R>
+concept FieldRecordKind = requires {
+    FieldLayout<R>::fields;
+};
+
+// The data part of a record, laid out by its kind's table.
+template <FieldRecordKind R> std::string encodeData(const R& r) {
+    std::string data(kFieldDataWidth, ' ');
+    for (const auto& f : FieldLayout<R>::fields) data.replace(f.offset, f.width, f.read(r));
+    return data;
+}
+
+// A record from its data part; the members past the end of a short part are spaces.
+template <FieldRecordKind R> R decodeData(std::string_view data) {
+    R r;
+    for (const auto& f : FieldLayout<R>::fields)
+        f.write(r, f.offset < data.size() ? data.substr(f.offset, f.width) : std::string_view{});
+    return r;
+}
+
+inline FileParamRecord decodeFileParam(std::string_view data28) {
+    return decodeData<FileParamRecord>(data28);
+}
+inline ProgramParamRecord decodeProgramParam(std::string_view data28) {
+    return decodeData<ProgramParamRecord>(data28);
+}
+inline CopylibParamRecord decodeCopylibParam(std::string_view data28) {
+    return decodeData<CopylibParamRecord>(data28);
+}
+inline FieldSourceRecord decodeFieldSource(std::string_view data28) {
+    return decodeData<FieldSourceRecord>(data28);
+}
 
 } // namespace korvante

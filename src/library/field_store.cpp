@@ -1,78 +1,12 @@
 #include "library/field_store.h"
 
-#include "library/indexed_file.h"
-
 namespace korvante {
 
-FieldStore::FieldStore()
-    : file_(std::make_unique<IndexedFile>(FieldKey::size(), FieldRecordText::size())) {}
-
-FieldStore::~FieldStore() = default;
-
 FileStatus FieldStore::open(const std::string& path) {
-    path_ = path;
-    FileStatus s = file_->open(path);
+    FileStatus s = Base::open(path);
     if (!(s == FileStatus::missing())) return s;
-    if (FileStatus c = file_->create(path); !c.isOk()) return c;
-    return file_->open(path);
-}
-
-FileStatus FieldStore::openExisting(const std::string& path) {
-    path_ = path;
-    return file_->open(path);
-}
-
-void FieldStore::close() {
-    file_->close();
-}
-bool FieldStore::isOpen() const {
-    return file_->isOpen();
-}
-
-FileStatus FieldStore::read(const FieldKey& key, FieldRecordText& record) {
-    std::string bytes;
-    FileStatus s = file_->read(key.view(), bytes);
-    if (s.isOk()) record.assign(bytes);
-    return s;
-}
-
-FileStatus FieldStore::write(const FieldRecordText& record) {
-    return file_->write(record.view());
-}
-
-FileStatus FieldStore::rewrite(const FieldRecordText& record) {
-    return file_->rewrite(record.view());
-}
-
-FileStatus FieldStore::remove(const FieldKey& key) {
-    return file_->remove(key.view());
-}
-
-FileStatus FieldStore::startAfter(std::string_view after) {
-    return file_->startAfter(after);
-}
-
-FileStatus FieldStore::readNext(FieldRecordText& record) {
-    std::string bytes;
-    FileStatus s = file_->readNext(bytes);
-    if (s.isOk()) record.assign(bytes);
-    return s;
-}
-
-FileStatus FieldStore::beginBatch() {
-    return file_->begin();
-}
-FileStatus FieldStore::commitBatch() {
-    return file_->commit();
-}
-FileStatus FieldStore::rollbackBatch() {
-    return file_->rollback();
-}
-FileStatus FieldStore::flushBatch() {
-    return file_->flush();
-}
-bool FieldStore::inBatch() const {
-    return file_->inTransaction();
+    if (FileStatus c = Base::create(path); !c.isOk()) return c;
+    return Base::open(path);
 }
 
 FieldBatch::~FieldBatch() {
@@ -91,17 +25,6 @@ FileStatus FieldBatch::commit() {
     if (!begun_) return FileStatus::ok();
     begun_ = false;
     return store_.commitBatch();
-}
-
-const std::string& FieldStore::errorText() const {
-    return file_->errorText();
-}
-
-std::string FieldStore::failureText(FileStatus status) const {
-    // A record not found or already on file sets no message of its own.
-    if (status.isInvalidKey() || errorText().empty())
-        return path_ + ": unexpected file status " + status.text();
-    return errorText();
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // FIELDIN.DAT: field definitions and generation parameters, an indexed file of 40-character
 // records keyed by their first 12 characters.
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,56 +10,59 @@
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
 #include "library/file_status.h"
+#include "library/typed_store.h"
 
 namespace korvante {
 
-class IndexedFile;
+struct FieldStoreLayout {
+    using Record = FieldRecordText;
+    using Key = FieldKey;
+    static constexpr std::size_t recordSize = FieldRecordText::size();
+    static constexpr const char* defaultPath = "FIELDIN.DAT";
+    static std::string_view encode(const FieldRecordText& record) { return record.view(); }
+    static void decode(std::string_view bytes, FieldRecordText& record) { record.assign(bytes); }
+};
 
-class FieldStore {
+class FieldStore : private TypedStore<FieldStoreLayout> {
+    using Base = TypedStore<FieldStoreLayout>;
+
 public:
-    FieldStore();
-    ~FieldStore();
-    FieldStore(const FieldStore&) = delete;
-    FieldStore& operator=(const FieldStore&) = delete;
-
     // Open for input and output, creating the file when it is missing (no message).
-    FileStatus open(const std::string& path = "FIELDIN.DAT");
+    FileStatus open(const std::string& path = FieldStoreLayout::defaultPath);
     // Open an existing file for input and output; "35" when there is none (nothing is
     // created).
-    FileStatus openExisting(const std::string& path = "FIELDIN.DAT");
-    void close();
-    bool isOpen() const;
+    FileStatus openExisting(const std::string& path = FieldStoreLayout::defaultPath) {
+        return Base::open(path);
+    }
+    using Base::close;
+    using Base::isOpen;
 
-    // Read the record with that key into record (all 40 characters); "23" when not found.
-    FileStatus read(const FieldKey& key, FieldRecordText& record);
-    FileStatus write(const FieldRecordText& record);   // "22" when the key is on file
-    FileStatus rewrite(const FieldRecordText& record); // "23" when the key is not on file
-    FileStatus remove(const FieldKey& key);            // "23" when the key is not on file
+    // read(key, record): the record with that key (all 40 characters); "23" when not found.
+    using Base::read;
+    using Base::remove;  // "23" when the key is not on file
+    using Base::rewrite; // "23" when the key is not on file
+    using Base::write;   // "22" when the key is on file
     // Position before the first key greater than after (any length, compared byte by byte);
     // "23" when there is none.
-    FileStatus startAfter(std::string_view after);
+    using Base::startAfter;
     // The next record in ascending key order; "10" at the end.
-    FileStatus readNext(FieldRecordText& record);
+    using Base::readNext;
 
     // A batch: the writes from beginBatch() on are stored together, all or none, when
     // commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take every
     // one of them back. Reads in between see them. While a batch is open another copy of the
     // program waits to write FIELDIN.DAT (up to the busy timeout), so it is kept short.
-    FileStatus beginBatch();
-    FileStatus commitBatch();
-    FileStatus rollbackBatch();
+    using Base::beginBatch;
+    using Base::commitBatch;
+    using Base::rollbackBatch;
     // Writes the batch to the file's log, still uncommitted, so that its commit has little
     // left to write (and little left to fail).
-    FileStatus flushBatch();
-    bool inBatch() const;
+    using Base::flushBatch;
+    using Base::inBatch;
 
-    const std::string& errorText() const;
+    using Base::errorText;
     // One line naming the file and saying why the operation that gave status failed.
-    std::string failureText(FileStatus status) const;
-
-private:
-    std::unique_ptr<IndexedFile> file_;
-    std::string path_;
+    using Base::failureText;
 };
 
 // A batch of the store that is taken back unless it is committed: when the scope is left

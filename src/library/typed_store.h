@@ -1,0 +1,74 @@
+#pragma once
+// An IndexedFile of one record type: the records go in and out through the store's layout,
+// which names the record and key types, the default path and how a record becomes bytes and
+// back. FormStore and FieldStore are this wrapper with their own layouts.
+
+#include <string>
+#include <string_view>
+
+#include "library/file_status.h"
+#include "library/indexed_file.h"
+
+namespace korvante {
+
+// Layout: Record, Key (a Fixed<N>), recordSize, defaultPath, and
+//   encode(const Record&) -> the record's bytes, key first (a string or a view into it)
+//   decode(std::string_view bytes, Record&) for the recordSize bytes of a stored record.
+template <class Layout> class TypedStore {
+public:
+    using Record = typename Layout::Record;
+    using Key = typename Layout::Key;
+
+    TypedStore() : file_(Key::size(), Layout::recordSize) {}
+    TypedStore(const TypedStore&) = delete;
+    TypedStore& operator=(const TypedStore&) = delete;
+
+    FileStatus open(const std::string& path = Layout::defaultPath) {
+        path_ = path;
+        return file_.open(path);
+    }
+    FileStatus create(const std::string& path = Layout::defaultPath) {
+        path_ = path;
+        return file_.create(path);
+    }
+    void close() { file_.close(); }
+    bool isOpen() const { return file_.isOpen(); }
+
+    FileStatus read(const Key& key, Record& record) {
+        std::string bytes;
+        FileStatus s = file_.read(key.view(), bytes);
+        if (s.isOk()) Layout::decode(bytes, record);
+        return s;
+    }
+    FileStatus write(const Record& record) { return file_.write(Layout::encode(record)); }
+    FileStatus rewrite(const Record& record) { return file_.rewrite(Layout::encode(record)); }
+    FileStatus remove(const Key& key) { return file_.remove(key.view()); }
+    FileStatus startAfter(std::string_view after) { return file_.startAfter(after); }
+    FileStatus readNext(Record& record) {
+        std::string bytes;
+        FileStatus s = file_.readNext(bytes);
+        if (s.isOk()) Layout::decode(bytes, record);
+        return s;
+    }
+
+    FileStatus beginBatch() { return file_.begin(); }
+    FileStatus commitBatch() { return file_.commit(); }
+    FileStatus rollbackBatch() { return file_.rollback(); }
+    FileStatus flushBatch() { return file_.flush(); }
+    bool inBatch() const { return file_.inTransaction(); }
+
+    const std::string& errorText() const { return file_.errorText(); }
+    // One line naming the file and saying why the operation that gave status failed.
+    std::string failureText(FileStatus status) const {
+        // A record not found or already on file sets no message of its own.
+        if (status.isInvalidKey() || errorText().empty())
+            return path_ + ": unexpected file status " + status.text();
+        return errorText();
+    }
+
+private:
+    IndexedFile file_;
+    std::string path_;
+};
+
+} // namespace korvante

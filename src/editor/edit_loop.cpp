@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editor/field_marking.h"
-#include "editor/form_view.h"
 #include "editor/line_operations.h"
+#include "form/form_view.h"
 #include "terminal/fast_video.h"
 
 namespace korvante {

@@ -3,8 +3,8 @@
 #include "editor/edit_loop.h"
 #include "editor/form_leaving.h"
 #include "editor/form_opening.h"
-#include "editor/form_view.h"
 #include "editor/problem_line.h"
+#include "form/form_view.h"
 
 namespace korvante {
 

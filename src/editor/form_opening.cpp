@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/form_view.h"
+#include "form/form_view.h"
 
 namespace korvante {
 

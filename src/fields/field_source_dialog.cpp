@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "editor/form_view.h"
 #include "fields/parameters_dialog.h"
+#include "form/form_view.h"
 #include "terminal/fast_video.h"
 
 namespace korvante {
@@ -23,7 +23,7 @@ bool sameBesidesPreface(const GenerationParameters& a, GenerationParameters b) {
 }
 } // namespace
 
-FieldSourceDialog::FieldSourceDialog(Terminal& terminal, const EditorState& state,
+FieldSourceDialog::FieldSourceDialog(Terminal& terminal, const PaintedForm& state,
                                      FieldStore& store, GenerationParameters& params,
                                      NamingMode mode)
     : terminal_(terminal), state_(state), store_(store), params_(params), mode_(mode) {}

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/generation_parameters.h"
-#include "editor/editor_state.h"
 #include "fields/naming_mode.h"
+#include "form/painted_form.h"
 #include "generator/field_source.h"
 #include "library/field_store.h"
 #include "terminal/terminal.h"
@@ -24,7 +24,7 @@ class FieldSourceDialog : public FieldSourceProvider {
 public:
     // params: its working and trimmed preface follow the preface of each field settled.
     // mode: switched from Enter to Default when the user ends a name with F10.
-    FieldSourceDialog(Terminal& terminal, const EditorState& state, FieldStore& store,
+    FieldSourceDialog(Terminal& terminal, const PaintedForm& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode);
 
     // Restart when the user changed the file name (through F9 at a field); Stop when
@@ -51,7 +51,7 @@ private:
     Settlement stop(FileStatus status);
 
     Terminal& terminal_;
-    const EditorState& state_;
+    const PaintedForm& state_;
     FieldStore& store_;
     GenerationParameters& params_;
     NamingMode mode_;

@@ -89,7 +89,7 @@ Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
     return {Next::MainMenu, {}, 0};
 }
 
-Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
+Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode, Dialect chosen) {
     // A report-mode form has no screen to write in the screen dialect.
     const Dialect dialect = state.mode == ScreenMode::Screen ? chosen : Dialect::Classic;

@@ -10,8 +10,8 @@
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
 #include "core/session.h"
-#include "editor/editor_state.h"
 #include "fields/naming_mode.h"
+#include "form/painted_form.h"
 #include "library/field_store.h"
 #include "terminal/terminal.h"
 
@@ -26,7 +26,7 @@ namespace korvante {
 // With default names the records the generation creates are stored together, all or none,
 // once the modules are written and before FORMOUT9.COB is built.
 // When FORMOUT9.COB was built, the summary offers to try it (tryGeneratedProgram).
-Outcome runGeneration(Terminal& terminal, const EditorState& state, FieldStore& store,
+Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode,
                       Dialect dialect = Dialect::Classic);
 

@@ -28,7 +28,7 @@ Outcome notGenerated(Terminal& terminal, FieldStore& store, FileStatus status) {
 }
 } // namespace
 
-Outcome runLeaveQuestions(Terminal& terminal, EditorState& state, Dialect dialect) {
+Outcome runLeaveQuestions(Terminal& terminal, const PaintedForm& state, Dialect dialect) {
     FieldStore store;
     FileStatus status = store.open("FIELDIN.DAT");
     if (!status.isOk()) return unusableFieldFile(store, status);

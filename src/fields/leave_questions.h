@@ -5,14 +5,14 @@
 
 #include "core/dialect.h"
 #include "core/session.h"
-#include "editor/editor_state.h"
+#include "form/painted_form.h"
 #include "terminal/terminal.h"
 
 namespace korvante {
 
 // Returns MainMenu, or EndRun with "ERROR ON OPEN FORMIN2" when the skeleton is missing. The
 // generation writes the dialect's COBOL.
-Outcome runLeaveQuestions(Terminal& terminal, EditorState& state,
+Outcome runLeaveQuestions(Terminal& terminal, const PaintedForm& state,
                           Dialect dialect = Dialect::Classic);
 
 } // namespace korvante

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "editor/edit_loop.h"
-#include "editor/form_view.h"
 #include "editor_fixture.h"
+#include "form/form_view.h"
 
 namespace korvante::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/form_view.h"
 #include "editor_fixture.h"
+#include "form/form_view.h"
 
 namespace korvante::test {
 namespace {

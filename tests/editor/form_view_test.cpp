@@ -1,4 +1,4 @@
-#include "editor/form_view.h"
+#include "form/form_view.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(FormView, DrawsRowsThreeToLineCountInBrownThenTheHelpLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "right " << c.right << " count " << c.lineCount);
-        EditorState state;
+        PaintedForm state;
         for (int n = 1; n <= 23; ++n) state.row(n) = FormRow{row132(n)};
         state.lineCount = c.lineCount;
         state.pickPending = c.pick;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/form_leaving.h"
-#include "editor/form_view.h"
 #include "editor_fixture.h"
+#include "form/form_view.h"
 
 namespace korvante::test {
 namespace {

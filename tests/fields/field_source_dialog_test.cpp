@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "form/form_view.h"
 #include "generator/row_scanner.h"
 #include "support/other_connection.h"
 
@@ -43,7 +43,7 @@ protected:
         fill(state, rows, mode);
         showLeftView(terminal, state);
     }
-    static void fill(EditorState& s, std::initializer_list<std::pair<int, std::string>> rows,
+    static void fill(PaintedForm& s, std::initializer_list<std::pair<int, std::string>> rows,
                      ScreenMode mode) {
         s.current.name = FormName("CUST");
         s.mode = mode;
@@ -59,7 +59,7 @@ protected:
 
     // Every field of the form through the dialog, in scan order, until one is not settled;
     // end tells how the last one ended.
-    static std::vector<FieldSource> settleAll(FieldSourceDialog& dialog, const EditorState& form,
+    static std::vector<FieldSource> settleAll(FieldSourceDialog& dialog, const PaintedForm& form,
                                               Settlement& end) {
         std::vector<FieldSource> out;
         end = Settlement::Settled;
@@ -102,7 +102,7 @@ protected:
     }
 
     FieldStore store;
-    EditorState state;
+    PaintedForm state;
     GenerationParameters params = custDefaults();
     NamingMode endMode = NamingMode::Enter;
     std::string failure;
@@ -278,7 +278,7 @@ TEST_F(FieldSourceDialogTest, ReportFieldsAreShownInTheirView) {
         std::string row(132, ' ');
         row.replace(static_cast<std::size_t>(c.start - 1), static_cast<std::size_t>(c.length),
                     std::string(static_cast<std::size_t>(c.length), 'X'));
-        EditorState s;
+        PaintedForm s;
         fill(s, {{3, row}, {4, std::string(131, '-') + "|"}}, ScreenMode::Report);
         MemoryBackend noKeys;
         Terminal t{noKeys};

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/form_view.h"
 #include "fields_fixture.h"
+#include "form/form_view.h"
 #include "library/fault_vfs.h"
 #include "support/cobc.h"
 #include "support/example_form.h"
@@ -62,7 +62,7 @@ protected:
         }
     }
 
-    EditorState state;
+    PaintedForm state;
 };
 
 TEST_F(LeaveQuestionsTest, GoingBackAndDecliningLeavesNoRecords) {

@@ -1,9 +1,9 @@
 #pragma once
-// The editor's two views of the form rows, and its fixed screen texts.
+// The two views of the painted form rows, and the editor's ruler and help lines.
 
 #include <string_view>
 
-#include "editor/editor_state.h"
+#include "form/painted_form.h"
 #include "terminal/terminal.h"
 
 namespace korvante {
@@ -23,8 +23,8 @@ inline constexpr std::string_view rightPickHelp =
 
 // Redraw rows 3 to the line count (at least row 3) from form column 1, then the left help
 // line (the pick line while a pick is pending).
-void showLeftView(Terminal& terminal, const EditorState& state);
+void showLeftView(Terminal& terminal, const PaintedForm& form);
 // The same from form column 53, with the right help line.
-void showRightView(Terminal& terminal, const EditorState& state);
+void showRightView(Terminal& terminal, const PaintedForm& form);
 
 } // namespace korvante

@@ -117,6 +117,19 @@ inline void saveToPrintQuestion(TmuxSession& t) {
     ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
 }
 
+// Esc, no printing, formatted with default names: the generation runs.
+inline void generateWithDefaults(TmuxSession& t) {
+    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
+    t.sendText("N");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
+    t.sendText("Y");
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+    t.sendText("D");
+    t.sendKeys("Enter");
+}
+
 // Esc, no printing, no formatting: back at the menu prompt.
 inline void saveAndLeave(TmuxSession& t) {
     saveToPrintQuestion(t);

@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 // From the painter with the example form: Esc, no print, format, default names; the summary
 // waits with its last line on screen line `lastLine`; Enter, and Esc at the menu.
 void generateWithDefaultNames(TmuxSession& t, int lastLine, std::string_view last) {
-    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
-    t.sendText("N");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("Y");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
-    t.sendText("D");
-    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(generateWithDefaults(t));
     ASSERT_TRUE(t.waitFor(lastLine, 1, last)) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));

@@ -173,15 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, TryCommand, ::testing::ValuesIn(dialects),
 // default names; the summary waits.
 void generateStoredForm(TmuxSession& t) {
     ASSERT_NO_FATAL_FAILURE(openForm(t, "CUST", "CUST   03 LINES"));
-    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
-    t.sendText("N");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("Y");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
-    t.sendText("D");
-    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(generateWithDefaults(t));
 }
 
 class SummaryTryKey : public ::testing::TestWithParam<DialectCase> {};
@@ -237,15 +229,7 @@ TEST(SummaryTryKey, AProgramThatDoesNotCompileIsShownUntilEnter) {
     copySkeleton(t);
     ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
     ASSERT_NO_FATAL_FAILURE(paintNewForm(t, {"DATES", {" Date 99-99"}}));
-    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
-    t.sendText("N");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("Y");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
-    t.sendText("D");
-    t.sendKeys("Enter");
+    ASSERT_NO_FATAL_FAILURE(generateWithDefaults(t));
     // The warning above the list, the list, and the try key on the pause line.
     ASSERT_TRUE(t.waitForText(test_support::summaryTryPrompt)) << t.screenDump();
     const TmuxSession::Lines summary = t.capture();

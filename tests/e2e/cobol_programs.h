@@ -70,4 +70,14 @@ inline void expectNewRecord(TmuxSession& p, int records) {
     ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
 }
 
+// The example form's program ready for a new record: key 000123 and name ACME TOOLS typed;
+// the cursor waits on the sales.
+inline void typeKeyAndName(TmuxSession& p) {
+    p.sendText("000123");
+    ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
+    p.sendText("ACME TOOLS");
+    p.sendKeys("Enter");
+    ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+}
+
 } // namespace korvante::e2e

@@ -103,11 +103,7 @@ void roundTrip(Naming naming) {
         const pid_t pid = p.programPid();
         ASSERT_TRUE(fs::exists("/proc/" + std::to_string(pid) + "/environ"));
         EXPECT_EQ(cobolSettingsOf(pid), std::vector<std::string>{});
-        p.sendText("000123");
-        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
-        p.sendText("ACME TOOLS");
-        p.sendKeys("Enter");
-        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        ASSERT_NO_FATAL_FAILURE(typeKeyAndName(p));
         p.sendText("0012");
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
         p.sendKeys("Escape");

@@ -36,6 +36,12 @@ inline void copySkeleton(const TmuxSession& t) {
     t.writeFile("FORMIN3", readFile(test_support::skeletonPath()));
 }
 
+// Both sample skeletons, so that a generation in either dialect can complete.
+inline void copySkeletons(const TmuxSession& t) {
+    copySkeleton(t);
+    t.writeFile("FORMIN3S", readFile(test_support::screenSkeletonPath()));
+}
+
 inline void expectMenuPrompt(TmuxSession& t) {
     ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
     ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
@@ -65,6 +71,21 @@ inline void reachMenu(TmuxSession& t) {
     })) << t.screenDump();
     if (t.capture()[0].rfind("I-O-STATUS = 35", 0) == 0) t.sendKeys("Enter");
     expectMenuPrompt(t);
+}
+
+// From the menu prompt: F4, the form name, the file name, and back at the menu prompt.
+inline void importForm(TmuxSession& t, std::string_view name, std::string_view file) {
+    t.sendKeys("F4");
+    ASSERT_TRUE(t.waitFor(16, 5, "Enter New Module name     ")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(16, 28)) << t.screenDump();
+    t.sendText(name);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(17, 5, "Enter Name of Input file from PC")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(17, 38)) << t.screenDump();
+    t.sendText(file);
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(5, 10, "F2")) << t.screenDump();
+    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
 }
 
 // From the menu prompt: the form opens in the editor with its status on line 1.

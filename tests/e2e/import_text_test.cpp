@@ -9,20 +9,6 @@
 namespace korvante::e2e {
 namespace {
 
-// From the menu prompt: F4, the form name, the file name, and back at the menu prompt.
-void importForm(TmuxSession& t, std::string_view name, std::string_view file) {
-    t.sendKeys("F4");
-    ASSERT_TRUE(t.waitFor(16, 5, "Enter New Module name     ")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(16, 28)) << t.screenDump();
-    t.sendText(name);
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(17, 5, "Enter Name of Input file from PC")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(17, 38)) << t.screenDump();
-    t.sendText(file);
-    t.sendKeys("Enter");
-    ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
-}
-
 TEST(ImportText, Utf8AndCodePageFilesShowTheSameFormOneCellPerCharacter) {
     KORVANTE_REQUIRE_TMUX();
     TmuxSession t;

@@ -6,20 +6,6 @@
 namespace korvante::e2e {
 namespace {
 
-void importForm(TmuxSession& t, std::string_view name, std::string_view file) {
-    t.sendKeys("F4");
-    ASSERT_TRUE(t.waitFor(16, 5, "Enter New Module name     ")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(16, 28)) << t.screenDump();
-    t.sendText(name);
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(17, 5, "Enter Name of Input file from PC")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(17, 38)) << t.screenDump();
-    t.sendText(file);
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(5, 10, "F2")) << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
-}
-
 // The names down the first column from line 14, written over what the menu shows there.
 void expectList(TmuxSession& t, const std::vector<std::string>& names) {
     t.sendKeys("F2");

@@ -58,8 +58,7 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     TmuxSession t({.command = std::string(KORVANTE_BINARY) + " --dialect screen", .env = {}});
     ASSERT_TRUE(t.started()) << t.startError();
-    t.writeFile("FORMIN3", readFile(test_support::skeletonPath()));
-    t.writeFile("FORMIN3S", readFile(test_support::screenSkeletonPath()));
+    copySkeletons(t);
     ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
     ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
     ASSERT_NO_FATAL_FAILURE(
@@ -84,11 +83,7 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
         // entry, and the record is written. The input fields are underlined.
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
         EXPECT_NE(p.captureStyled().at(0).find("\x1b[4m000000"), std::string::npos);
-        p.sendText("000123");
-        ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
-        p.sendText("ACME TOOLS");
-        p.sendKeys("Enter");
-        ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
+        ASSERT_NO_FATAL_FAILURE(typeKeyAndName(p));
         p.sendText("12.5-");
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
         p.sendKeys("Escape");

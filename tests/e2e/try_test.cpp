@@ -66,8 +66,7 @@ const DialectCase dialects[] = {
 // A library in a directory of its own with the forms painted and stored; the run has ended.
 // The sample skeletons are there too, for a generation at the summary.
 fs::path paintForms(TmuxSession& t, const std::vector<StoredForm>& forms) {
-    t.writeFile("FORMIN3", readFile(test_support::skeletonPath()));
-    t.writeFile("FORMIN3S", readFile(test_support::screenSkeletonPath()));
+    copySkeletons(t);
     reachMenuFirstStart(t);
     for (const StoredForm& f : forms) {
         paintNewForm(t, f);
@@ -115,11 +114,7 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
         TmuxSession t(korvanteIn(dir, "try CUST --keep --dialect " + std::string(d.name), prefix));
         ASSERT_TRUE(t.started()) << t.startError();
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
-        t.sendText("000123");
-        ASSERT_TRUE(t.waitForCursor(2, 27)) << t.screenDump();
-        t.sendText("ACME TOOLS");
-        t.sendKeys("Enter");
-        ASSERT_TRUE(t.waitForCursor(3, 27)) << t.screenDump();
+        ASSERT_NO_FATAL_FAILURE(typeKeyAndName(t));
         t.sendText(d.sales);
         if (std::string_view(d.name) == "screen") t.sendKeys("Enter");
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 1));

@@ -127,21 +127,19 @@ Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& 
                                            {store.failureText(s), std::string(endedIncomplete)});
             continue;
         }
-        if (end == GenerationEnd::Stopped) {
-            failures.push_back(dialog.failure());
+        // Ended short of the program: the failure, those of the module files, how it ended.
+        auto endShort = [&](std::string failure, std::string_view how) {
+            failures.push_back(std::move(failure));
             for (std::string& f : files.close()) failures.push_back(std::move(f));
-            failures.emplace_back(endedIncomplete);
+            failures.emplace_back(how);
             return showGenerationEnded(terminal, store, failures);
-        }
+        };
+        if (end == GenerationEnd::Stopped) return endShort(dialog.failure(), endedIncomplete);
         // Stored before anything is built or claimed. When they cannot be, the modules name
         // default names that are not on file; the next generation with default names creates
         // the same ones again, so they agree with it.
-        if (FileStatus s = batch.commit(); !s.isOk()) {
-            failures.push_back(store.failureText(s));
-            for (std::string& f : files.close()) failures.push_back(std::move(f));
-            failures.emplace_back(endedUnstored);
-            return showGenerationEnded(terminal, store, failures);
-        }
+        if (FileStatus s = batch.commit(); !s.isOk())
+            return endShort(store.failureText(s), endedUnstored);
         store.close();
         failures = files.close();
         settledFields = recorder.fields();

@@ -25,51 +25,50 @@ int pause(const std::string& line) {
     return waitForEnter();
 }
 
-// The steps on the plain terminal; returns a stop signal, or 0.
+// How the steps in the scratch directory ended.
+struct StepsEnd {
+    std::string problem; // one line, or empty
+    bool wait = false;   // more was shown (cobc's messages): pause even without a problem
+    int stopSignal = 0;
+};
+
+StepsEnd inScratch(const std::string& scratch, const GenerationParameters& params,
+                   const std::vector<CompileWarning>& warnings, const std::string& directory) {
+    const std::string source(trialSource);
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(directory) / source,
+                               std::filesystem::path(scratch) / source, ec);
+    if (ec) return {"cannot copy " + source + " into " + scratch + ": " + ec.message()};
+    say("compiling " + source + " in " + scratch);
+    const Compilation compiled = compileProgram(scratch, false);
+    if (compiled.stopSignal) return {{}, false, compiled.stopSignal};
+    if (compiled.result == Compilation::Result::Failed) {
+        std::fputs(compiled.messages.c_str(), stdout);
+        say(source + " does not compile" + (warnings.empty() ? "" : "; the generation warned:"));
+        for (const CompileWarning& w : warnings) std::printf("  %s\n", w.text.c_str());
+        return {{}, true};
+    }
+    if (compiled.result != Compilation::Result::Compiled) return {compiled.messages};
+
+    const ChildEnd ran = runTrialProgram(scratch, params.dataFileName.view());
+    if (ran.stopSignal) return {{}, false, ran.stopSignal};
+    // Ctrl-C in the program ends it and brings the user back, which needs no word.
+    if (ran.result == ChildEnd::Result::Ended && ran.signal == SIGINT) return {};
+    return {programEndText(ran)};
+}
+
+// The steps on the plain terminal; returns a stop signal, or 0. A scratch directory that
+// cannot be removed is reported however the steps ended, unless a stop signal ends the run.
 int trySteps(const GenerationParameters& params, const std::vector<CompileWarning>& warnings,
              const std::string& directory) {
     const ScratchDirectory scratch = makeScratchDirectory();
     if (scratch.path.empty()) return pause(scratch.error);
-    auto cleanUp = [&]() -> std::string { return removeScratchDirectory(scratch.path); };
-
-    const std::string source(trialSource);
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(directory) / source,
-                               std::filesystem::path(scratch.path) / source, ec);
-    if (ec) {
-        static_cast<void>(cleanUp());
-        return pause("cannot copy " + source + " into " + scratch.path + ": " + ec.message());
-    }
-    say("compiling " + source + " in " + scratch.path);
-    const Compilation compiled = compileProgram(scratch.path, false);
-    if (compiled.stopSignal) {
-        static_cast<void>(cleanUp());
-        return compiled.stopSignal;
-    }
-    if (compiled.result != Compilation::Result::Compiled) {
-        std::string line = compiled.messages;
-        if (compiled.result == Compilation::Result::Failed) {
-            std::fputs(compiled.messages.c_str(), stdout);
-            say(source + " does not compile" +
-                (warnings.empty() ? "" : "; the generation warned:"));
-            for (const CompileWarning& w : warnings) std::printf("  %s\n", w.text.c_str());
-            line.clear();
-        }
-        static_cast<void>(cleanUp());
-        return pause(line);
-    }
-
-    const ChildEnd ran = runTrialProgram(scratch.path, params.dataFileName.view());
-    if (ran.stopSignal) {
-        static_cast<void>(cleanUp());
-        return ran.stopSignal;
-    }
-    std::string problem = programEndText(ran);
-    // Ctrl-C in the program ends it and brings the user back, which needs no word.
-    if (ran.result == ChildEnd::Result::Ended && ran.signal == SIGINT) problem.clear();
-    const std::string removal = cleanUp();
-    if (!removal.empty()) problem = problem.empty() ? removal : problem + "; " + removal;
-    return problem.empty() ? 0 : pause(problem);
+    StepsEnd end = inScratch(scratch.path, params, warnings, directory);
+    const std::string removal = removeScratchDirectory(scratch.path);
+    if (end.stopSignal) return end.stopSignal;
+    if (!removal.empty())
+        end.problem = end.problem.empty() ? removal : end.problem + "; " + removal;
+    return end.problem.empty() && !end.wait ? 0 : pause(end.problem);
 }
 
 } // namespace

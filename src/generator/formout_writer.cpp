@@ -1,6 +1,5 @@
 #include "generator/formout_writer.h"
 
-#include <algorithm>
 #include <string>
 
 #include "generator/line_builder.h"
@@ -17,10 +16,6 @@ LineBuilder itemLine(std::string_view name) {
     LineBuilder line;
     line.placeAt(10, "05").placeAt(14, name).placeAt(37, "PIC").literal(" ");
     return line;
-}
-
-bool allEqual(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
 }
 
 } // namespace
@@ -48,7 +43,7 @@ void FormoutWriter::literalChunk(const FormItem& chunk) {
     line.literal("X(").value(twoDigits(unsigned(chunk.length()))).literal(") VALUE");
     if (allSpaces(text)) {
         line.placeAt(valueColumn, " SPACES.");
-    } else if (text.size() >= 8 && allEqual(text)) {
+    } else if (isLongRun(text)) {
         const char c = text.front();
         line.placeAt(valueColumn, " ALL ").literal(quotedLiteral(std::string_view(&c, 1)));
         line.literal(".");

@@ -1,5 +1,6 @@
 #include "generator/line_builder.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "core/fixed_text.h"
@@ -49,6 +50,11 @@ LineBuilder& LineBuilder::placeAt(int column, std::string_view text) {
     }
     next_ = column;
     return literal(text);
+}
+
+bool isLongRun(std::string_view text) {
+    return text.size() >= 8 &&
+           std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
 }
 
 std::string quotedLiteral(std::string_view text) {

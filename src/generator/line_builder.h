@@ -46,6 +46,9 @@ private:
     bool full_ = false;
 };
 
+// Eight or more of one character, such as a rule of dashes: written as VALUE ALL "c".
+bool isLongRun(std::string_view text);
+
 // The text as a COBOL literal. A quotation mark inside would end a literal in quotation marks
 // early, so such a text goes between apostrophes; one holding both marks keeps the quotation
 // marks and doubles those inside.

@@ -1,7 +1,5 @@
 #include "generator/screen_layout_writer.h"
 
-#include <algorithm>
-
 #include "generator/file_side_name.h"
 #include "generator/line_builder.h"
 #include "generator/screen_picture.h"
@@ -14,10 +12,6 @@ namespace {
 std::string position(int row, int column) {
     return "LINE " + twoDigits(static_cast<unsigned>(row)) + " COL " +
            twoDigits(static_cast<unsigned>(column));
-}
-
-bool allEqual(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [&](char c) { return c == text.front(); });
 }
 
 // A continuation line of an item: the text from column 16.
@@ -40,8 +34,7 @@ void ScreenLayoutWriter::literalChunk(const FormItem& chunk, int rowNumber) {
     LineBuilder line;
     line.literal("     05  ")
         .literal(position(rowNumber, chunk.startColumn + static_cast<int>(first)));
-    if (shown.size() >= 8 && allEqual(shown)) {
-        // A long run of one character, such as a rule of dashes.
+    if (isLongRun(shown)) {
         line.literal(" PIC X(")
             .value(twoDigits(static_cast<unsigned>(shown.size())))
             .literal(") VALUE ALL ")

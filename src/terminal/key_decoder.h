@@ -51,7 +51,6 @@ private:
         Ss3,        // ESC O and parameters
         Done,
     };
-    std::optional<Key> finish(char32_t final) const;
 
     State state_ = State::Start;
     bool fed_ = false;

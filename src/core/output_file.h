@@ -13,6 +13,6 @@ struct OutputFile {
 
 // Opens path for writing, created with mode 0666 less the umask if it does not exist;
 // emptied first, or written at its end when `append`.
-OutputFile openOutputFile(const std::string& path, bool append);
+[[nodiscard]] OutputFile openOutputFile(const std::string& path, bool append);
 
 } // namespace korvante

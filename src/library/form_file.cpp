@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/utf8.h"
 
 namespace korvante {
 
@@ -66,39 +67,12 @@ std::u32string_view withoutTrailingSpaces(std::u32string_view s) {
 
 // The code points of a line, or the index of the first byte sequence that is not UTF-8 (as a
 // code point index, so that it is a column). Overlong forms and surrogates are not UTF-8.
-std::optional<std::size_t> decodeUtf8(std::string_view bytes, std::u32string& out) {
+std::optional<std::size_t> decodeLine(std::string_view bytes, std::u32string& out) {
     out.clear();
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size();) {
         std::size_t length = 0;
         char32_t c = 0;
-        char32_t least = 0;
-        if (b0 < 0x80) {
-            length = 1;
-            c = b0;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-            c = b0 & 0x1F;
-            least = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            c = b0 & 0x0F;
-            least = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            c = b0 & 0x07;
-            least = 0x10000;
-        } else {
-            return out.size();
-        }
-        if (bytes.size() - i < length) return out.size();
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + k]);
-            if ((b & 0xC0) != 0x80) return out.size();
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return out.size();
+        if (decodeUtf8(bytes.substr(i), length, c) != Utf8::Valid) return out.size();
         out += c;
         i += length;
     }
@@ -291,7 +265,7 @@ private:
         // Before the characters, so that a text that is no form file is told so.
         if (number == 1) return readHeader(withoutTrailingSpaces(bytes));
         std::u32string chars;
-        if (auto bad = decodeUtf8(bytes, chars))
+        if (auto bad = decodeLine(bytes, chars))
             return Fault{number, atColumn(*bad, "not valid UTF-8")};
         for (std::size_t i = 0; i < chars.size(); ++i) {
             const char32_t c = chars[i];

@@ -18,6 +18,6 @@ int formLineCount(const std::array<FormRow, 23>& rows);
 
 // Appends a print job to the printer file, opened without waiting; "" when it is printed,
 // otherwise "Not printed: FILE: reason".
-std::string appendPrintJob(const std::string& printerPath, const std::string& job);
+[[nodiscard]] std::string appendPrintJob(const std::string& printerPath, const std::string& job);
 
 } // namespace korvante

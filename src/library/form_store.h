@@ -32,8 +32,9 @@ public:
     using Base::open;
     // Create an empty library (open for output, close). Fails without touching an existing
     // file of that name.
-    using Base::close;
     using Base::create;
+
+    using Base::close;
     using Base::isOpen;
 
     // Read the record with key record.name into record; "23" when there is none.

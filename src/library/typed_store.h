@@ -60,7 +60,7 @@ public:
     const std::string& errorText() const { return file_.errorText(); }
     // One line naming the file and saying why the operation that gave status failed.
     std::string failureText(FileStatus status) const {
-        // A record not found or already on file sets no message of its own.
+        // A record not found or already on file is no fault of the file: its status is named.
         if (status.isInvalidKey() || errorText().empty())
             return path_ + ": unexpected file status " + status.text();
         return errorText();

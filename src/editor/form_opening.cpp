@@ -3,6 +3,7 @@
 #include <string>
 
 #include "form/form_view.h"
+#include "library/form_print.h"
 
 namespace korvante {
 
@@ -30,8 +31,7 @@ FileStatus openForm(Terminal& terminal, FormStore& forms, EditorState& state, co
         terminal.show({23, 1}, editor_text::leftHelp);
     } else {
         terminal.clearFrom({1, 62});
-        for (int n = 3; n <= 22; ++n)
-            if (!state.current.line(n).blank()) state.lineCount = n;
+        state.lineCount = formLineCount(state.current.lines);
         // All 23 rows, so that the screen copy and the current form agree from the start.
         state.screenCopy = state.current.lines;
         terminal.show({1, 62}, name.view());

@@ -45,6 +45,17 @@ std::string openProblem(const std::string& path, const std::string& status) {
     return path + ": " + reason;
 }
 
+// The form's records in FIELDIN.DAT become records; the ones there before go to before.
+FileStatus setFormRecords(FieldStore& fields, const FormName& name,
+                          const std::vector<FieldRecordText>& records,
+                          std::vector<FieldRecordText>& before) {
+    FileStatus s = readFormRecords(fields, name, before);
+    for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
+        s = fields.remove(FieldKey(before[i].view().substr(0, FieldKey::size())));
+    for (std::size_t i = 0; s.isOk() && i < records.size(); ++i) s = fields.write(records[i]);
+    return s;
+}
+
 // The file as a form, or nothing after the message.
 std::optional<Incoming> readIncoming(Console& console, const std::string& path,
                                      const std::optional<FormName>& name) {
@@ -179,12 +190,8 @@ private:
     // The form's records in FIELDIN.DAT become those of its form file; the ones there before
     // are kept for putBackRecords.
     bool replaceRecords(const Incoming& in) {
-        std::vector<FieldRecordText>& before = before_[in.form.name.str()];
-        FileStatus s = readFormRecords(fields_, in.form.name, before);
-        for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
-            s = fields_.remove(FieldKey(before[i].view().substr(0, FieldKey::size())));
-        for (std::size_t i = 0; s.isOk() && i < in.records.size(); ++i)
-            s = fields_.write(in.records[i]);
+        const FileStatus s =
+            setFormRecords(fields_, in.form.name, in.records, before_[in.form.name.str()]);
         if (s.isOk()) return true;
         console_.message(fields_.failureText(s));
         return false;
@@ -203,13 +210,8 @@ private:
         if (!fieldsOpen_) return exitFailure;
         FileStatus s = fields_.beginBatch();
         for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
-            const FormName name(it->first);
             std::vector<FieldRecordText> now;
-            s = readFormRecords(fields_, name, now);
-            for (std::size_t i = 0; s.isOk() && i < now.size(); ++i)
-                s = fields_.remove(FieldKey(now[i].view().substr(0, FieldKey::size())));
-            for (std::size_t i = 0; s.isOk() && i < it->second.size(); ++i)
-                s = fields_.write(it->second[i]);
+            s = setFormRecords(fields_, FormName(it->first), it->second, now);
         }
         if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;

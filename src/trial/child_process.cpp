@@ -16,7 +16,6 @@ namespace korvante {
 
 namespace {
 
-constexpr int stopSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 // How long a child that was asked to stop has before it is killed.
 constexpr int graceMs = 1000;
 
@@ -25,6 +24,10 @@ sigset_t setOf(std::initializer_list<int> signals) {
     sigemptyset(&set);
     for (int s : signals) sigaddset(&set, s);
     return set;
+}
+
+sigset_t stopSignals() {
+    return setOf({SIGHUP, SIGTERM, SIGINT, SIGQUIT});
 }
 
 bool endsTheWait(int sig, bool interruptible) {
@@ -199,7 +202,7 @@ ChildEnd runChild(const ChildRequest& request) {
 }
 
 int waitForEnter() {
-    SignalQueue queue(setOf({SIGHUP, SIGTERM, SIGINT, SIGQUIT}));
+    SignalQueue queue(stopSignals());
     if (!queue.ok()) return 0;
     for (;;) {
         short events = 0;
@@ -218,9 +221,7 @@ int waitForEnter() {
 }
 
 StopSignalsHeld::StopSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : stopSignals) sigaddset(&set, s);
+    const sigset_t set = stopSignals();
     sigprocmask(SIG_BLOCK, &set, &saved_);
 }
 
@@ -229,9 +230,7 @@ StopSignalsHeld::~StopSignalsHeld() {
 }
 
 int StopSignalsHeld::pending() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : stopSignals) sigaddset(&set, s);
+    const sigset_t set = stopSignals();
     const timespec now{0, 0};
     const int sig = sigtimedwait(&set, nullptr, &now);
     return sig > 0 ? sig : 0;

@@ -68,8 +68,7 @@ const std::vector<Subcommand>& subcommands() {
          "reject goes to standard error as warnings, fields the screen dialect shows as\n"
          "text as notes. Exit status 1 when anything failed.\n",
          {{"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
-          {"dialect", 0, true, "NAME",
-           "classic (the default) or screen: a GnuCOBOL SCREEN SECTION and FORMOUT5"},
+          {"dialect", 0, true, "NAME", "classic (the default) or screen (a SCREEN SECTION)"},
           {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
           {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"}},
          runGenerate},
@@ -115,7 +114,10 @@ constexpr std::string_view topUsage = "usage: korvante [--help | --version | --d
 std::string helpOf(const Subcommand& s) {
     std::string text = "Usage: " + std::string(s.usage) + "\n" + std::string(s.description);
     if (s.name != "list") text += nameNote;
-    text += "Options:\n" + optionsHelp(s.options) + "  --help  show this text\n";
+    // --help in the same column as the subcommand's own options.
+    std::vector<OptionSpec> options = s.options;
+    options.push_back({"help", 0, false, "", "show this text"});
+    text += "Options:\n" + optionsHelp(options);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/form_names.h"
 
 #include "core/cp437.h"
+#include "core/utf8.h"
 
 namespace korvante::cli {
 
@@ -28,21 +29,9 @@ std::string_view withoutPadding(const FormName& name) {
 std::optional<std::u32string> utf8CodePoints(std::string_view text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = b < 0x80           ? 1
-                             : (b >> 5) == 0x6  ? 2
-                             : (b >> 4) == 0xE  ? 3
-                             : (b >> 3) == 0x1E ? 4
-                                                : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        char32_t c = length == 1 ? b : b & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+        std::size_t length = 0;
+        char32_t c = 0;
+        if (decodeUtf8(text.substr(i), length, c) != Utf8::Valid) return std::nullopt;
         out.push_back(c);
         i += length;
     }

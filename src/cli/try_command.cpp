@@ -12,9 +12,8 @@
 #include "cli/libraries.h"
 #include "core/install_paths.h"
 #include "core/stop_request.h"
-#include "fields/read_only_field_source.h"
-#include "generator/compile_checks.h"
-#include "generator/generation_driver.h"
+#include "generation/generation.h"
+#include "generation/read_only_field_source.h"
 #include "generator/program_builder.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
@@ -95,28 +94,17 @@ private:
         fs::copy_file(skeleton, fs::path(scratch_) / skeletonFileName(o_.dialect), ec);
         if (ec) return failed("cannot copy " + skeleton.string() + ": " + ec.message());
 
-        FormText rows;
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = read_.form.lines[i + 2].view();
         GenerationParameters& params = read_.params;
-        std::vector<FieldSource> settled;
-        {
-            ModuleFiles files(scratch_, o_.dialect);
-            ReadOnlyFieldSource source(read_.fields, o_.form, params);
-            RecordingSource recorder(source);
-            const GenerationEnd end =
-                generateModules(rows, ScreenMode::Screen, params, recorder, files, o_.dialect);
-            read_.fields.close();
-            const std::vector<std::string> failures = files.close();
-            if (end != GenerationEnd::Complete) return failed(source.failure());
-            for (const std::string& f : failures) console_.message(f);
-            if (!failures.empty()) return {exitFailure, 0};
-            settled = recorder.fields();
-        }
-        ProgramBuild build = buildProgram(params, scratch_, o_.dialect);
-        if (build.result != ProgramBuild::Result::Built) return failed(build.message);
-        const std::vector<std::string> names = readSkeletonNames(scratch_, o_.dialect);
-        const std::vector<CompileWarning> warnings =
-            checkCompile({rows, ScreenMode::Screen, params, settled, names, o_.dialect});
+        ReadOnlyFieldSource source(read_.fields, o_.form, params);
+        GenerationRequest request(o_.form, read_.form.lines);
+        request.dialect = o_.dialect;
+        request.directory = scratch_;
+        const GenerationResult generated = generate(request, read_.fields, params, source);
+        if (generated.end != GenerationResult::End::Written) return failed(generated.failure);
+        for (const std::string& f : generated.moduleFailures) console_.message(f);
+        if (!generated.moduleFailures.empty()) return {exitFailure, 0};
+        if (!generated.programBuilt()) return failed(generated.programFailure);
+        const std::vector<CompileWarning>& warnings = generated.warnings;
         if (int sig = held_.pending()) return stopped(sig);
 
         console_.message("compiling " + std::string(trialSource) + " in " + scratch_);

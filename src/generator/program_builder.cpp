@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/line_reader.h"
-#include "generator/compile_checks.h"
+#include "generator/cobol_words.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
 #include "generator/staged_file.h"

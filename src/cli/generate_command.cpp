@@ -12,6 +12,7 @@
 #include "core/install_paths.h"
 #include "fields/stored_field_source.h"
 #include "generator/compile_checks.h"
+#include "generator/copybook_check.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 
@@ -68,6 +69,10 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!openForms(console, forms)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
+    if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
+        return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +
+                            " has text past column 80, which screen mode would cut: --report "
+                            "generates it at 132 columns");
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
         skeleton = chooseSkeleton(console, args, dialect);
@@ -148,7 +153,7 @@ int runGenerate(Console& console, const Arguments& args) {
     const std::vector<std::string> skeletonNames =
         skeleton ? readSkeletonNamesAt(skeleton->path) : std::vector<std::string>{};
     for (const CompileWarning& warning :
-         checkCompile({rows, mode, params, recorder.fields(), skeletonNames, dialect}))
+         checkCompileAt({rows, mode, params, recorder.fields(), skeletonNames, dialect}, directory))
         console.message((warning.rejected() ? "warning: " : "note: ") + warning.text);
     return console.finish(failures.empty() ? exitSuccess : exitFailure);
 }

@@ -14,6 +14,7 @@
 #include "core/stop_request.h"
 #include "fields/read_only_field_source.h"
 #include "generator/compile_checks.h"
+#include "generator/copybook_check.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 #include "library/field_store.h"
@@ -41,6 +42,12 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
         FormStore forms;
         if (!openForms(console, forms)) return false;
         if (!cli::readForm(console, forms, name, read.form)) return false;
+    }
+    if (const int wide = lineBeyondScreen(read.form); wide != 0) {
+        console.message("form " + quoted(name) + ": line " + std::to_string(wide) +
+                        " has text past column 80, which screen mode would cut; report mode "
+                        "builds no program to try");
+        return false;
     }
     // Opened only when it is there: a try never makes it.
     if (FileStatus s = read.fields.openExisting(fieldLibrary);
@@ -116,11 +123,12 @@ private:
         if (build.result != ProgramBuild::Result::Built) return failed(build.message);
         const std::vector<std::string> names = readSkeletonNames(scratch_, o_.dialect);
         const std::vector<CompileWarning> warnings =
-            checkCompile({rows, ScreenMode::Screen, params, settled, names, o_.dialect});
+            checkCompileAt({rows, ScreenMode::Screen, params, settled, names, o_.dialect}, ".");
         if (int sig = held_.pending()) return stopped(sig);
 
         console_.message("compiling " + std::string(trialSource) + " in " + scratch_);
-        const Compilation compiled = compileProgram(scratch_, true);
+        // Copybooks as a compile in the working directory finds them.
+        const Compilation compiled = compileProgram(scratch_, true, fs::current_path(ec).string());
         if (compiled.stopSignal) return stopped(compiled.stopSignal);
         switch (compiled.result) {
         case Compilation::Result::Compiled:

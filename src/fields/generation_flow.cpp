@@ -6,6 +6,7 @@
 #include "fields/field_source_dialog.h"
 #include "fields/summary_trial.h"
 #include "generator/compile_checks.h"
+#include "generator/copybook_check.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 
@@ -172,7 +173,7 @@ Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& 
         (dialect == Dialect::Screen ? std::size(screenSummaryLines) : std::size(summaryLines)) +
         (chosen != dialect ? 1 : 0);
     const std::vector<CompileWarning> warnings =
-        checkCompile({rows, state.mode, params, settledFields, skeleton, dialect});
+        checkCompileAt({rows, state.mode, params, settledFields, skeleton, dialect}, ".");
     appendWarnings(failures, warnings, summaryRoom - listLines);
 
     terminal.clearFrom({2, 1});

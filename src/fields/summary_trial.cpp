@@ -40,7 +40,9 @@ StepsEnd inScratch(const std::string& scratch, const GenerationParameters& param
                                std::filesystem::path(scratch) / source, ec);
     if (ec) return {"cannot copy " + source + " into " + scratch + ": " + ec.message()};
     say("compiling " + source + " in " + scratch);
-    const Compilation compiled = compileProgram(scratch, false);
+    // The copybooks of the directory the program was written to, as a compile there finds.
+    const Compilation compiled =
+        compileProgram(scratch, false, std::filesystem::absolute(directory).string());
     if (compiled.stopSignal) return {{}, false, compiled.stopSignal};
     if (compiled.result == Compilation::Result::Failed) {
         std::fputs(compiled.messages.c_str(), stdout);

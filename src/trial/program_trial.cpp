@@ -55,9 +55,12 @@ std::string removeScratchDirectory(const std::string& path) {
     return {};
 }
 
-Compilation compileProgram(const std::string& directory, bool interruptible) {
+Compilation compileProgram(const std::string& directory, bool interruptible,
+                           const std::string& copyDirectory) {
     ChildRequest request;
     request.argv = {"cobc", "-x", std::string(trialSource)};
+    if (!copyDirectory.empty())
+        request.argv.insert(request.argv.begin() + 1, {"-I", copyDirectory});
     request.directory = directory;
     request.environment = processEnvironment();
     request.outputPath = directory + "/" + std::string(compileLog);

@@ -37,8 +37,10 @@ struct [[nodiscard]] Compilation {
 };
 
 // cobc -x FORMOUT9.COB in directory, its messages kept in directory/cobc.log. interruptible:
-// SIGINT ends the wait too (reported as a stop signal).
-Compilation compileProgram(const std::string& directory, bool interruptible);
+// SIGINT ends the wait too (reported as a stop signal). copyDirectory, when given, is searched
+// for copybooks right after directory (cobc -I), as if the program were compiled there.
+Compilation compileProgram(const std::string& directory, bool interruptible,
+                           const std::string& copyDirectory = {});
 
 // The environment of the program: this one without the names GnuCOBOL would take as another
 // place for its data file (COB_FILE_PATH, and DD_name, dd_name and name for the data file

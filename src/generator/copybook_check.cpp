@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "core/line_reader.h"
-#include "generator/row_scanner.h"
 
 namespace korvante {
 
@@ -195,16 +194,8 @@ private:
     }
 
     void checkFields() {
-        const int width = workingWidth(c_.mode);
-        std::size_t next = 0;
-        for (int row = 1; row <= static_cast<int>(c_.rows.size()); ++row) {
-            const std::string text = padded(c_.rows[static_cast<std::size_t>(row - 1)], 132);
-            for (const FormItem& item : scanRow(text, row, width).items) {
-                if (!item.isField() || next >= c_.fields.size()) continue;
-                const FieldSource& source = c_.fields[next++];
-                if (source.screenInput) checkField(item, source);
-            }
-        }
+        for (const SettledField& f : c_.fields)
+            if (f.source.screenInput) checkField(f.item, f.source);
     }
 
     void checkField(const FormItem& item, const FieldSource& source) {

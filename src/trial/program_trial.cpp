@@ -45,7 +45,14 @@ ScratchDirectory makeScratchDirectory() {
     path += "korvante-try-XXXXXX";
     if (::mkdtemp(path.data()) == nullptr)
         return {{}, "cannot make a scratch directory in " + parent + ": " + std::strerror(errno)};
-    return {path, {}};
+    // cobc's log and the program are named inside it after the child has changed into it.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        static_cast<void>(removeScratchDirectory(path));
+        return {{}, "cannot make a scratch directory in " + parent + ": " + ec.message()};
+    }
+    return {absolute.string(), {}};
 }
 
 std::string removeScratchDirectory(const std::string& path) {
@@ -55,8 +62,7 @@ std::string removeScratchDirectory(const std::string& path) {
     return {};
 }
 
-Compilation compileProgram(const std::string& directory, bool interruptible,
-                           const std::string& copyDirectory) {
+Compilation compileProgram(const std::string& directory, const std::string& copyDirectory) {
     ChildRequest request;
     request.argv = {"cobc", "-x", std::string(trialSource)};
     if (!copyDirectory.empty())
@@ -64,7 +70,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible,
     request.directory = directory;
     request.environment = processEnvironment();
     request.outputPath = directory + "/" + std::string(compileLog);
-    request.interruptible = interruptible;
+    request.interruptible = true;
     const ChildEnd end = runChild(request);
     Compilation c;
     c.stopSignal = end.stopSignal;

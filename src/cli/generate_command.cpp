@@ -10,6 +10,7 @@
 #include "cli/text_files.h"
 #include "core/dialect.h"
 #include "core/install_paths.h"
+#include "core/paths.h"
 #include "fields/stored_field_source.h"
 #include "generator/compile_checks.h"
 #include "generator/generation_driver.h"
@@ -73,10 +74,10 @@ int runGenerate(Console& console, const Arguments& args) {
         skeleton = chooseSkeleton(console, args, dialect);
         if (!skeleton) return exitFailure;
     }
-    if (std::string problem =
+    if (FileResult r =
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
-        !problem.empty())
-        return console.fail(problem);
+        !r.ok())
+        return console.fail(r.text());
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
@@ -127,7 +128,7 @@ int runGenerate(Console& console, const Arguments& args) {
         bool failed = false;
         for (const std::string& failure : failures)
             failed = failed || failure.starts_with(std::string(module) + ": ");
-        if (!failed) written.push_back(pathIn(directory, module));
+        if (!failed) written.push_back(joinPath(directory, module));
     }
     if (skeleton && !failures.empty()) {
         // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
@@ -136,7 +137,7 @@ int runGenerate(Console& console, const Arguments& args) {
     } else if (skeleton) {
         const ProgramBuild build = buildProgramFrom(params, directory, skeleton->path, dialect);
         if (build.result == ProgramBuild::Result::Built)
-            written.push_back(pathIn(directory, programFile));
+            written.push_back(joinPath(directory, programFile));
         else if (build.result == ProgramBuild::Result::SkeletonMissing)
             failures.push_back(skeleton->path + ": no such file");
         else

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/fixed_text.h"
+#include "core/paths.h"
 
 extern char** environ;
 
@@ -60,7 +61,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible) {
     request.argv = {"cobc", "-x", std::string(trialSource)};
     request.directory = directory;
     request.environment = processEnvironment();
-    request.outputPath = directory + "/" + std::string(compileLog);
+    request.outputPath = joinPath(directory, compileLog);
     request.interruptible = interruptible;
     const ChildEnd end = runChild(request);
     Compilation c;
@@ -79,7 +80,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible) {
     }
     std::error_code ec;
     const bool built =
-        std::filesystem::is_regular_file(directory + "/" + std::string(trialExecutable), ec);
+        std::filesystem::is_regular_file(joinPath(directory, trialExecutable), ec);
     if (end.exitStatus == 0 && built) return c;
     c.result = Compilation::Result::Failed;
     c.messages = readWhole(request.outputPath);
@@ -125,7 +126,10 @@ ChildEnd runTrialProgram(const std::string& directory, std::string_view dataFile
     termios modes{};
     const bool saved = ::tcgetattr(STDIN_FILENO, &modes) == 0;
     ChildRequest request;
-    request.argv = {directory + "/" + std::string(trialExecutable)};
+    // With a slash, so that it is never looked for on PATH.
+    std::string program = joinPath(directory, trialExecutable);
+    if (program.find('/') == std::string::npos) program.insert(0, "./");
+    request.argv = {program};
     request.directory = directory;
     request.environment = trialEnvironment(processEnvironment(), dataFileName);
     ChildEnd end = runChild(request);

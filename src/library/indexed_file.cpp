@@ -80,11 +80,12 @@ FileStatus IndexedFile::fail(FileStatus status, const std::string& reason) {
 }
 
 // SQLite's own words for a failure. Some calls (a flush of the cache among them) leave the
-// connection's message as it was, "not an error" after a success; then the system's error,
-// such as "No space left on device", or else the words for the code.
+// connection's message as it was, "not an error" after a success; then the system's error
+// (SQLite keeps none for a full disk), or else the words for the code.
 std::string IndexedFile::detail(int rc) const {
     if (db_ == nullptr) return sqlite3_errstr(rc);
     if ((sqlite3_errcode(db_) & 0xff) == (rc & 0xff)) return sqlite3_errmsg(db_);
+    if ((rc & 0xff) == SQLITE_FULL) return std::strerror(ENOSPC);
     if (const int error = sqlite3_system_errno(db_); error != 0) return std::strerror(error);
     return sqlite3_errstr(rc);
 }

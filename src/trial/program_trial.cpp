@@ -79,8 +79,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible) {
         break;
     }
     std::error_code ec;
-    const bool built =
-        std::filesystem::is_regular_file(joinPath(directory, trialExecutable), ec);
+    const bool built = std::filesystem::is_regular_file(joinPath(directory, trialExecutable), ec);
     if (end.exitStatus == 0 && built) return c;
     c.result = Compilation::Result::Failed;
     c.messages = readWhole(request.outputPath);

@@ -179,4 +179,8 @@ std::vector<std::string> ModuleFiles::close() {
     return impl_->failures;
 }
 
+bool ModuleFiles::failed(Module m) const {
+    return impl_->files[static_cast<std::size_t>(m)].failed;
+}
+
 } // namespace korvante

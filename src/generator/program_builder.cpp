@@ -8,7 +8,7 @@
 #include "core/file_result.h"
 #include "core/line_reader.h"
 #include "core/paths.h"
-#include "generator/compile_checks.h"
+#include "generator/cobol_words.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
 #include "generator/staged_file.h"
@@ -36,6 +36,7 @@ enum class Replacement {
     DeleteRecord,
     StartAtKey,
     ReadNext,
+    KeyFieldCount,
     Remainder,
 };
 
@@ -46,7 +47,7 @@ struct Directive {
 
 // A skeleton line is a directive only when its whole record is one of these texts from
 // column 1, followed by nothing but spaces.
-constexpr std::array<Directive, 15> directives = {{
+constexpr std::array<Directive, 16> directives = {{
     {"INSERT PROGRAM-ID", Replacement::ProgramId},
     {"INSERT FILE ASSIGN", Replacement::FileAssign},
     {"INSERT FILE KEY ASSIGN", Replacement::FileKeyAssign},
@@ -61,6 +62,9 @@ constexpr std::array<Directive, 15> directives = {{
     {"INSERT LOW-VALUES RECORD-KEY", Replacement::StartAtKey},
     {"INSERT READ-NEXT FILE-NAME", Replacement::ReadNext},
     {"INSERT REMAINDER", Replacement::Remainder},
+    // The number of key fields as a working-storage item, for a skeleton that checks the
+    // key the user typed.
+    {"INSERT KEY-FIELD-COUNT", Replacement::KeyFieldCount},
     // The screen section, a module of the screen dialect only: in a classic skeleton the
     // line is ordinary text.
     {"INSERT FORMOUT5", Replacement::Formout5},
@@ -117,6 +121,11 @@ private:
     std::string_view file() const { return trimmed(p_.dataFileName.view()); }
     std::string_view record() const { return trimmed(p_.recordName.view()); }
     std::string_view key() const { return trimmed(p_.keyName.view()); }
+    // The key field count digit; 0 when it is not a digit, which the compile checks warn of.
+    std::string_view keyFieldCount() const {
+        const char k = p_.keyFieldCount.data[0];
+        return k >= '0' && k <= '9' ? p_.keyFieldCount.view() : "0";
+    }
 
     void line(std::initializer_list<std::string_view> pieces) {
         LineBuilder b;
@@ -151,8 +160,12 @@ private:
         case Replacement::DeleteRecord:
             return line({"         DELETE ", file(), " RECORD."});
         case Replacement::StartAtKey:
-            line({"     MOVE ZERO TO ", key(), "."});
-            return line({"     START ", file(), " KEY > ", key(), " INVALID KEY"});
+            // From the lowest key there is, so that the count takes keys at or below zero
+            // (binary, packed, signed) and text keys that begin with a space.
+            line({"     MOVE LOW-VALUES TO ", key(), "."});
+            return line({"     START ", file(), " KEY NOT LESS THAN ", key(), " INVALID KEY"});
+        case Replacement::KeyFieldCount:
+            return line({" 01  KEY-FIELD-COUNT            PIC 9 VALUE ", keyFieldCount(), "."});
         case Replacement::ReadNext:
             return line({"     READ ", file(), " NEXT AT END"});
         case Replacement::Remainder:

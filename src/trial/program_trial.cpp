@@ -46,7 +46,14 @@ ScratchDirectory makeScratchDirectory() {
     path += "korvante-try-XXXXXX";
     if (::mkdtemp(path.data()) == nullptr)
         return {{}, "cannot make a scratch directory in " + parent + ": " + std::strerror(errno)};
-    return {path, {}};
+    // cobc's log and the program are named inside it after the child has changed into it.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        static_cast<void>(removeScratchDirectory(path));
+        return {{}, "cannot make a scratch directory in " + parent + ": " + ec.message()};
+    }
+    return {absolute.string(), {}};
 }
 
 std::string removeScratchDirectory(const std::string& path) {
@@ -56,13 +63,13 @@ std::string removeScratchDirectory(const std::string& path) {
     return {};
 }
 
-Compilation compileProgram(const std::string& directory, bool interruptible) {
+Compilation compileProgram(const std::string& directory) {
     ChildRequest request;
     request.argv = {"cobc", "-x", std::string(trialSource)};
     request.directory = directory;
     request.environment = processEnvironment();
     request.outputPath = joinPath(directory, compileLog);
-    request.interruptible = interruptible;
+    request.interruptible = true;
     const ChildEnd end = runChild(request);
     Compilation c;
     c.stopSignal = end.stopSignal;

@@ -282,10 +282,11 @@ Copybook findCopybook(const GenerationParameters& params, const CopybookPlaces& 
         if (::access(path.c_str(), R_OK) != 0) continue;
         book.path = path;
         LineReader reader;
-        if (const std::string status = reader.open(path, copybookRecordLength); status != "00") {
+        if (const FileStatus status = reader.open(path, copybookRecordLength); !status.isOk()) {
             book.state = Copybook::State::Unreadable;
             book.error =
-                "Copylib " + path + (status == "37" ? ": not a regular file" : ": cannot be read");
+                "Copylib " + path +
+                (status == FileStatus::notUsable() ? ": not a regular file" : ": cannot be read");
             return book;
         }
         std::vector<std::string> lines;

@@ -26,7 +26,7 @@ TrialEnd inScratch(const std::string& scratch, const PlaceProgram& place, TrialR
 
     const std::string source(trialSource);
     report.message("compiling " + source + " in " + scratch);
-    const Compilation compiled = compileProgram(scratch);
+    const Compilation compiled = compileProgram(scratch, program->copyDirectory);
     if (compiled.stopSignal) return stopped(compiled.stopSignal);
     switch (compiled.result) {
     case Compilation::Result::Compiled:

@@ -33,6 +33,7 @@ public:
 struct TrialProgram {
     std::string dataFileName;          // kept out of the program's environment
     std::vector<std::string> warnings; // the generation's, shown when it does not compile
+    std::string copyDirectory; // searched for copybooks after the scratch directory; or empty
 };
 
 // Puts FORMOUT9.COB into the scratch directory: the program, or nothing after saying why

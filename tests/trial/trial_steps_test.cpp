@@ -151,7 +151,7 @@ TEST(TrialSteps, EachEndOfATrialUnderARelativeTmpdir) {
                     return std::nullopt;
                 }
                 test_support::writeFile(fs::path(scratch) / "FORMOUT9.COB", *c.program);
-                return TrialProgram{"CUST    ", {"Line 3 col 27: the picture"}};
+                return TrialProgram{"CUST    ", {"Line 3 col 27: the picture"}, {}};
             },
             report, c.keep);
         EXPECT_EQ(end.result, c.result);

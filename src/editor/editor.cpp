@@ -8,6 +8,25 @@
 
 namespace korvante {
 
+namespace {
+
+// The attributes set in the painter, under the keys of the form as it was just stored; a
+// failure stays on line 24 and the painter goes on, so that Esc tries again.
+FileStatus saveAttributes(Terminal& terminal, EditorState& state) {
+    std::string failure;
+    const FileStatus s =
+        storePaintedAttributes(state.attributes, state.current, state.mode, failure);
+    if (!s.isOk()) {
+        showProblemLine(terminal, failure, s);
+        return s;
+    }
+    for (auto& entries : state.attributes.lines)
+        for (FieldAttributesAt& e : entries) e.changed = false;
+    return s;
+}
+
+} // namespace
+
 EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, const FormName& name,
                      ScreenMode mode, bool forDeletion) {
     const FileStatus opened = openForm(terminal, forms, state, name, mode);
@@ -22,7 +41,8 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
     }
     for (;;) {
         if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
-        if (saveForm(terminal, forms, state).isOk()) return EditorExit::Saved;
+        if (saveForm(terminal, forms, state).isOk() && saveAttributes(terminal, state).isOk())
+            return EditorExit::Saved;
         // Not stored: back to the painter on the same row, the reason left on line 24, so
         // that Esc can try again or F1 then F8 give up.
         terminal.show({23, 1},

@@ -1,9 +1,10 @@
 #pragma once
 // What the editor keeps while a form is open: the painted form the dialogs also read, the
-// current row, the pick data and the field marking.
+// current row, the pick data, the field marking and the fields' attributes.
 
 #include <array>
 
+#include "editor/painted_attributes.h"
 #include "form/painted_form.h"
 #include "library/form_record.h"
 
@@ -29,6 +30,7 @@ struct EditorState : PaintedForm {
     int pickSource = 0;
     bool found = false; // the form was read from the library
     FieldMarks marks;
+    PaintedAttributes attributes;
 };
 
 } // namespace korvante

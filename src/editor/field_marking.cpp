@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "editor/attributes_dialog.h"
 #include "generator/row_scanner.h"
 
 namespace korvante {
@@ -11,6 +13,7 @@ namespace {
 
 constexpr unsigned char numericMark = attr::red;
 constexpr unsigned char alphanumericMark = attr::magenta;
+constexpr unsigned char brightMark = 0x08;
 constexpr int firstRow = 3;
 constexpr int lastRow = 22;
 constexpr int legendLine = 25;
@@ -20,11 +23,14 @@ using LineMarks = std::array<unsigned char, Screen::cols>;
 
 // The row is cut as the generation cuts it, over the whole working width; only the part of
 // each field inside the view gets a mark.
-LineMarks marksOf(std::string_view row, int line, ScreenMode mode, std::size_t viewFrom) {
+// A field with attributes is marked in the bright shade of its kind's colour.
+LineMarks marksOf(std::string_view row, int line, ScreenMode mode, std::size_t viewFrom,
+                  const PaintedAttributes& attributes) {
     LineMarks marks{};
     for (const FormItem& item : scanRow(row, line - 2, workingWidth(mode)).items) {
         if (!item.isField()) continue;
-        const unsigned char mark = item.kind == ItemKind::Numeric ? numericMark : alphanumericMark;
+        unsigned char mark = item.kind == ItemKind::Numeric ? numericMark : alphanumericMark;
+        if (attributes.has(line, item.startColumn)) mark |= brightMark;
         const int from = std::max(item.startColumn, static_cast<int>(viewFrom));
         const int to =
             std::min(item.startColumn + item.length(), static_cast<int>(viewFrom) + Screen::cols);
@@ -58,9 +64,10 @@ void markRows(Terminal& terminal, EditorState& state, std::size_t viewFrom) {
     const int last = std::max(firstRow, state.lineCount);
     for (int line = firstRow; line <= lastRow; ++line) {
         const bool marked = state.marks.on && line <= last;
-        applyMarks(terminal, state.marks, line,
-                   marked ? marksOf(state.row(line).view(), line, state.mode, viewFrom)
-                          : LineMarks{});
+        applyMarks(
+            terminal, state.marks, line,
+            marked ? marksOf(state.row(line).view(), line, state.mode, viewFrom, state.attributes)
+                   : LineMarks{});
     }
 }
 
@@ -100,7 +107,7 @@ void FieldMarker::shown(Terminal& terminal, std::string_view value) {
     for (std::size_t i = 0; i < place_.width; ++i)
         row.data[place_.fromColumn - 1 + i] = i < value.size() ? value[i] : ' ';
     applyMarks(terminal, state_.marks, place_.row,
-               marksOf(row.view(), place_.row, state_.mode, place_.viewFrom));
+               marksOf(row.view(), place_.row, state_.mode, place_.viewFrom, state_.attributes));
 }
 
 void FieldMarker::toggle(Terminal& terminal) {
@@ -112,10 +119,27 @@ void FieldMarker::toggle(Terminal& terminal) {
         removeLegend(terminal);
 }
 
+void FieldMarker::attributes(Terminal& terminal, std::string_view value, int cursor) {
+    FormRow row = state_.row(place_.row);
+    for (std::size_t i = 0; i < place_.width; ++i)
+        row.data[place_.fromColumn - 1 + i] = i < value.size() ? value[i] : ' ';
+    const int column = static_cast<int>(place_.fromColumn) + cursor;
+    const std::optional<FormItem> field = fieldAt(row, place_.row, column, state_.mode);
+    if (!field) {
+        showAttributesNote(terminal, editor_text::noFieldHere);
+        return;
+    }
+    const FieldAttributesAt* entry = state_.attributes.find(place_.row, field->startColumn);
+    FieldAttributes attributes = entry != nullptr ? entry->attributes : FieldAttributes{};
+    if (askAttributes(terminal, *field, place_.row, attributes))
+        state_.attributes.set(place_.row, field->startColumn, attributes);
+}
+
 void FieldMarker::rowRedrawn(Terminal& terminal) {
     if (!state_.marks.on) return;
     applyMarks(terminal, state_.marks, place_.row,
-               marksOf(state_.row(place_.row).view(), place_.row, state_.mode, place_.viewFrom));
+               marksOf(state_.row(place_.row).view(), place_.row, state_.mode, place_.viewFrom,
+                       state_.attributes));
 }
 
 void clearFieldMarks(Terminal& terminal, EditorState& state) {

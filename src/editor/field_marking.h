@@ -33,6 +33,8 @@ public:
     // The row cut again with the entry's value in place of its segment.
     void shown(Terminal& terminal, std::string_view value) override;
     void toggle(Terminal& terminal) override;
+    // The attributes dialog for the field under the cursor.
+    void attributes(Terminal& terminal, std::string_view value, int cursor) override;
     // After the entry, once its segment has been drawn again from the screen copy.
     void rowRedrawn(Terminal& terminal);
 

@@ -9,6 +9,26 @@ FileStatus FieldStore::open(const std::string& path) {
     return Base::open(path);
 }
 
+FileStatus FieldStore::readAttributes(const FieldKey& key, FieldAttributes& attributes) {
+    std::string text;
+    FileStatus s = readSide(key, text);
+    if (s == FileStatus::notFound()) {
+        attributes = FieldAttributes{};
+        return FileStatus::ok();
+    }
+    if (!s.isOk()) return s;
+    AttributesParse parse = parseAttributes(text);
+    if (!parse.ok())
+        return damaged("the attributes of " + key.str() + ", line " + std::to_string(parse.line) +
+                       ": " + parse.error);
+    attributes = std::move(parse.attributes);
+    return s;
+}
+
+FileStatus FieldStore::storeAttributes(const FieldKey& key, const FieldAttributes& attributes) {
+    return storeSide(key, formatAttributes(attributes));
+}
+
 FieldBatch::~FieldBatch() {
     // Nothing to report from here: the scope is left because the work has already failed,
     // and a rollback that fails closes the file, which takes the batch back as well.

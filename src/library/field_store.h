@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/field_attributes.h"
 #include "core/file_status.h"
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
@@ -59,6 +60,13 @@ public:
     // left to write (and little left to fail).
     using Base::flushBatch;
     using Base::inBatch;
+
+    // A field's attributes, kept beside its record (FIELDIN.DAT's records stay as they are;
+    // the attributes' table is made by the first one stored). No attributes on file give
+    // empty ones and "00"; text on file that is not the attributes' form is damage ("30").
+    FileStatus readAttributes(const FieldKey& key, FieldAttributes& attributes);
+    // Empty attributes remove what is on file (writing nothing when there is none).
+    FileStatus storeAttributes(const FieldKey& key, const FieldAttributes& attributes);
 
     using Base::errorText;
     // One line naming the file and saying why the operation that gave status failed.

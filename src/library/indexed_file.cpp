@@ -25,6 +25,10 @@ constexpr std::uint32_t libraryMarker = 0x4B525654; // "KRVT"
 constexpr const char* tableSql =
     "CREATE TABLE records (key BLOB PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
 
+// The side texts (a field's attributes): made by the first text stored, never before.
+constexpr const char* sideTableSql =
+    "CREATE TABLE side (key BLOB PRIMARY KEY NOT NULL, text BLOB NOT NULL) WITHOUT ROWID";
+
 constexpr int busyTimeoutMs = 3000;
 constexpr int busyStepMs = 10;
 constexpr std::size_t headerSize = 100;
@@ -271,7 +275,13 @@ FileStatus IndexedFile::open(const std::string& path) {
             const unsigned char* t = sqlite3_column_text(schema, col);
             return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
         };
-        ours = text(0) == "table" && text(1) == "records" && text(2) == tableSql;
+        const bool records = text(0) == "table" && text(1) == "records" && text(2) == tableSql;
+        const bool side = text(0) == "table" && text(1) == "side" && text(2) == sideTableSql;
+        // The records table is required; the side table may stand beside it.
+        if (records)
+            ours = true;
+        else if (!side)
+            entries = 99;
     }
     sqlite3_finalize(schema);
     if (rc != SQLITE_DONE) {
@@ -279,7 +289,7 @@ FileStatus IndexedFile::open(const std::string& path) {
         close();
         return s;
     }
-    if (entries != 1 || !ours) {
+    if (entries > 2 || !ours) {
         close();
         return fail(FileStatus::permanentError(), "is not a library (its table is not ours)");
     }
@@ -339,7 +349,8 @@ FileStatus IndexedFile::create(const std::string& path) {
 }
 
 void IndexedFile::close() {
-    for (sqlite3_stmt** stmt : {&select_, &insert_, &update_, &delete_, &after_}) {
+    for (sqlite3_stmt** stmt : {&select_, &insert_, &update_, &delete_, &after_, &sideSelect_,
+                                &sideUpsert_, &sideDelete_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -381,6 +392,11 @@ FileStatus IndexedFile::rollback() {
     if (!isOpen()) return notOpen();
     if (!transaction_) return outcome(FileStatus::ok());
     transaction_ = false;
+    // The side table may have been made in the transaction: it is looked for again.
+    for (sqlite3_stmt** stmt : {&sideSelect_, &sideUpsert_, &sideDelete_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     if (sqlite3_get_autocommit(db_) != 0) return outcome(FileStatus::ok()); // given up already
     FileStatus s = exec("ROLLBACK", "rollback");
     // Closing the connection takes the transaction back where ROLLBACK could not.
@@ -517,6 +533,87 @@ FileStatus IndexedFile::flush() {
     if (!isOpen()) return notOpen();
     const int rc = sqlite3_db_cacheflush(db_);
     return rc == SQLITE_OK ? outcome(FileStatus::ok()) : sqliteFailure(rc, "write");
+}
+
+// Whether the side table is there, its statements prepared when it is; with create, it is
+// made when missing (inside the open transaction, if there is one).
+FileStatus IndexedFile::sideTable(bool create, bool& present) {
+    present = sideSelect_ != nullptr;
+    if (present) return FileStatus::ok();
+    sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'side'", -1, &probe,
+        nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqliteFailure(rc, "read");
+    if (rc == SQLITE_DONE) {
+        if (!create) return FileStatus::ok();
+        if (FileStatus s = exec(sideTableSql, "write"); !s.isOk()) return s;
+    }
+    struct Statement {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Statement statements[] = {
+        {&sideSelect_, "SELECT text FROM side WHERE key = ?1"},
+        {&sideUpsert_, "INSERT INTO side (key, text) VALUES (?1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET text = excluded.text"},
+        {&sideDelete_, "DELETE FROM side WHERE key = ?1"},
+    };
+    for (const auto& st : statements) {
+        rc = sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            for (const auto& done : statements) {
+                sqlite3_finalize(*done.stmt);
+                *done.stmt = nullptr;
+            }
+            return sqliteFailure(rc, "read");
+        }
+    }
+    present = true;
+    return FileStatus::ok();
+}
+
+FileStatus IndexedFile::readSide(std::string_view key, std::string& text) {
+    if (!isOpen()) return notOpen();
+    bool present = false;
+    if (FileStatus s = sideTable(false, present); !s.isOk()) return s;
+    if (!present || key.size() != keySize_) return outcome(FileStatus::notFound());
+    bindBlob(sideSelect_, 1, key);
+    const int rc = sqlite3_step(sideSelect_);
+    FileStatus s = FileStatus::ok();
+    if (rc == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(sideSelect_, 0);
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(sideSelect_, 0));
+        text.assign(data != nullptr ? static_cast<const char*>(data) : "", n);
+    } else if (rc == SQLITE_DONE) {
+        s = FileStatus::notFound();
+    } else {
+        s = sqliteFailure(rc, "read");
+    }
+    sqlite3_reset(sideSelect_);
+    sqlite3_clear_bindings(sideSelect_);
+    return s.isOk() || s == FileStatus::notFound() ? outcome(s) : s;
+}
+
+FileStatus IndexedFile::damaged(const std::string& what) {
+    return fail(FileStatus::permanentError(), "the library is damaged (" + what + ")");
+}
+
+FileStatus IndexedFile::storeSide(std::string_view key, std::string_view text) {
+    if (!isOpen()) return notOpen();
+    if (FileStatus s = transactionIntact(); !s.isOk()) return s;
+    if (key.size() != keySize_) return fail(FileStatus::permanentError(), "bad key size");
+    bool present = false;
+    if (FileStatus s = sideTable(!text.empty(), present); !s.isOk()) return s;
+    if (!present) return outcome(FileStatus::ok()); // nothing to remove
+    sqlite3_stmt* stmt = text.empty() ? sideDelete_ : sideUpsert_;
+    bindBlob(stmt, 1, key);
+    if (!text.empty()) bindBlob(stmt, 2, text);
+    const int rc = run(stmt);
+    if (rc != SQLITE_DONE) return sqliteFailure(rc, "write");
+    return outcome(FileStatus::ok());
 }
 
 } // namespace korvante

@@ -55,6 +55,16 @@ public:
     // commit has little left to write; a failure here leaves the transaction to roll back.
     FileStatus flush();
 
+    // Texts kept beside the records under the same keys (a field's attributes), in a table of
+    // their own that is made only when the first text is stored, so that a library without
+    // them is never changed by being used. readSide gives "23" when key has none.
+    FileStatus readSide(std::string_view key, std::string& text);
+    // Stores text under key, replacing what was there; an empty text removes it (and writes
+    // nothing when there is none).
+    FileStatus storeSide(std::string_view key, std::string_view text);
+    // "30" with errorText() saying that what was read is damaged.
+    FileStatus damaged(const std::string& what);
+
     // One line naming the file and saying what the last operation found; empty after "00".
     const std::string& errorText() const { return error_; }
 
@@ -71,6 +81,7 @@ private:
     FileStatus notOpen();
     FileStatus outcome(FileStatus status);
     FileStatus transactionIntact();
+    FileStatus sideTable(bool create, bool& present);
 
     std::size_t keySize_;
     std::size_t recordSize_;
@@ -82,6 +93,9 @@ private:
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* after_ = nullptr;
+    sqlite3_stmt* sideSelect_ = nullptr; // prepared once the side table is there
+    sqlite3_stmt* sideUpsert_ = nullptr;
+    sqlite3_stmt* sideDelete_ = nullptr;
     std::string position_; // the key the next readNext starts after
     bool positioned_ = false;
     bool transaction_ = false;

@@ -51,6 +51,17 @@ public:
         return s;
     }
 
+    // The text kept beside a record under its key; "23" when there is none.
+    FileStatus readSide(const Key& key, std::string& text) {
+        return file_.readSide(key.view(), text);
+    }
+    // An empty text removes it.
+    FileStatus storeSide(const Key& key, std::string_view text) {
+        return file_.storeSide(key.view(), text);
+    }
+
+    FileStatus damaged(const std::string& what) { return file_.damaged(what); }
+
     FileStatus beginBatch() { return file_.begin(); }
     FileStatus commitBatch() { return file_.commit(); }
     FileStatus rollbackBatch() { return file_.rollback(); }

@@ -77,6 +77,7 @@ std::optional<KeyCode> FieldEntry::handle(const Key& key) {
         return std::nullopt;
     case T::CtrlZ:
     case T::CtrlF:
+    case T::CtrlA:
     case T::Other:
     case T::Closed:
         return std::nullopt;

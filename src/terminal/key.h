@@ -47,6 +47,7 @@ struct Key {
         Down,
         CtrlZ,  // ends a console line like Enter
         CtrlF,  // the painter's field marking key, like F12; nothing elsewhere
+        CtrlA,  // the painter's field attributes key, like F11; nothing elsewhere
         Other,  // any key without a meaning here (Tab, page keys, control keys)
         Closed, // end of input, or the program was asked to stop
     };

@@ -12,6 +12,10 @@ Pos resolve(Pos at, Pos cont) {
 bool isMarkingKey(const Key& k) {
     return (k.type == Key::Type::Function && k.number == 12) || k.type == Key::Type::CtrlF;
 }
+
+bool isAttributesKey(const Key& k) {
+    return (k.type == Key::Type::Function && k.number == 11) || k.type == Key::Type::CtrlA;
+}
 } // namespace
 
 void Terminal::putText(int line, int col, std::string_view text, unsigned char attribute) {
@@ -87,6 +91,10 @@ KeyCode Terminal::accept(Pos at, std::string& item, int length, EntryStyle style
         const Key key = nextKey();
         if (options.marker && isMarkingKey(key)) {
             options.marker->toggle(*this);
+            continue;
+        }
+        if (options.marker && isAttributesKey(key)) {
+            options.marker->attributes(*this, entry.value(), entry.cursor());
             continue;
         }
         auto code = entry.handle(key);

@@ -33,8 +33,8 @@ struct TerminalClosed : std::runtime_error {
 class Terminal;
 
 // Lays attributes over an entry while it is typed: the painter marks the fields of the row
-// being edited this way. F12 and Ctrl-F go to it instead of to the field; every entry without
-// a marker ignores them.
+// being edited this way. F12 and Ctrl-F go to it instead of to the field, and so do F11 and
+// Ctrl-A; every entry without a marker ignores them.
 class EntryMarker {
 public:
     virtual ~EntryMarker() = default;
@@ -42,6 +42,13 @@ public:
     virtual void shown(Terminal& terminal, std::string_view value) = 0;
     // F12 or Ctrl-F was pressed in the field.
     virtual void toggle(Terminal& terminal) = 0;
+    // F11 or Ctrl-A was pressed with the cursor at offset cursor of value; the entry goes on
+    // afterwards as it was.
+    virtual void attributes(Terminal& terminal, std::string_view value, int cursor) {
+        static_cast<void>(terminal);
+        static_cast<void>(value);
+        static_cast<void>(cursor);
+    }
 };
 
 class Terminal {

@@ -19,6 +19,8 @@ std::optional<Key> keyForCharacter(char32_t c) {
         return Key::of(T::CtrlZ);
     case 0x06:
         return Key::of(T::CtrlF);
+    case 0x01:
+        return Key::of(T::CtrlA);
     default:
         break;
     }

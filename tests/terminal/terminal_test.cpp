@@ -124,13 +124,13 @@ TEST(TerminalAccept, KeysWithoutMeaningDoNotEndTheEntry) {
     using T = Key::Type;
     MemoryBackend backend;
     for (Key k : {Key::function(11), Key::function(12), Key::of(T::Up), Key::of(T::Down),
-                  Key::of(T::Other), Key::of(T::CtrlZ), Key::of(T::CtrlF)})
+                  Key::of(T::Other), Key::of(T::CtrlZ), Key::of(T::CtrlF), Key::of(T::CtrlA)})
         backend.press(k);
     backend.fkey(2);
     Terminal t(backend);
     std::string item = "AB";
     EXPECT_EQ(t.accept({1, 1}, item, 2, EntryStyle::Text), KeyCode::F2);
-    EXPECT_EQ(backend.keysRead(), 8u);
+    EXPECT_EQ(backend.keysRead(), 9u);
     EXPECT_EQ(item, "AB");
 }
 
@@ -141,9 +141,25 @@ struct RecordingMarker : EntryMarker {
         if (on) t.writeCells(3, 1, value.substr(0, 1), attr::red);
     }
     void toggle(Terminal&) override { on = !on; }
+    void attributes(Terminal&, std::string_view value, int cursor) override {
+        asked.push_back(std::string(value) + "@" + std::to_string(cursor));
+    }
     bool on = false;
     std::vector<std::string> values;
+    std::vector<std::string> asked;
 };
+
+TEST(TerminalAccept, F11AndCtrlAGoToTheMarkerWithTheCursorAndTheEntryGoesOn) {
+    MemoryBackend backend;
+    backend.type("ab").fkey(11).press(Key::of(Key::Type::Left)).press(Key::of(Key::Type::CtrlA));
+    backend.type("c").enter();
+    Terminal t(backend);
+    RecordingMarker marker;
+    std::string item(4, ' ');
+    EXPECT_EQ(t.accept({3, 1}, item, 4, EntryStyle::Text, {.marker = &marker}), KeyCode::Enter);
+    EXPECT_EQ(item, "ac  ");
+    EXPECT_EQ(marker.asked, (std::vector<std::string>{"ab  @2", "ab  @1"}));
+}
 
 TEST(TerminalAccept, AMarkerSeesTheFieldBeforeEveryKeyAndTakesF12AndCtrlF) {
     MemoryBackend backend;

@@ -16,7 +16,7 @@ TEST(TypedKey, CharactersBecomeKeys) {
         {0x1B, Key::of(T::Esc)},           {0x7F, Key::of(T::Backspace)},
         {0x08, Key::of(T::Backspace)},     {0x1A, Key::of(T::CtrlZ)},
         {0x06, Key::of(T::CtrlF)},         {U'\t', Key::of(T::Other)},
-        {0x01, Key::of(T::Other)},         {0x9B, Key::of(T::Other)},
+        {0x01, Key::of(T::CtrlA)},         {0x9B, Key::of(T::Other)},
         {U'a', Key::character('a')},       {U' ', Key::character(' ')},
         {U'\u00E9', Key::character(0x82)}, {U'\u2588', Key::character(219)},
         {U'\u20AC', std::nullopt},

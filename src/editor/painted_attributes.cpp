@@ -1,0 +1,136 @@
+#include "editor/painted_attributes.h"
+
+#include <algorithm>
+
+#include "generator/row_scanner.h"
+
+namespace korvante {
+
+namespace {
+
+constexpr int firstFieldLine = 3;
+constexpr int lastFieldLine = 22;
+
+std::vector<FieldAttributesAt>& lineOf(PaintedAttributes& a, int line) {
+    return a.lines[static_cast<std::size_t>(line - 1)];
+}
+
+// Every field of lines 3 to 22 with the line it stands on and its key's line ordinal.
+struct PlacedField {
+    int line;
+    int lineOrdinal;
+    FormItem item;
+};
+
+std::vector<PlacedField> placedFields(const std::array<FormRow, 23>& lines, ScreenMode mode) {
+    std::vector<PlacedField> fields;
+    int lineOrdinal = 0;
+    for (int line = firstFieldLine; line <= lastFieldLine; ++line) {
+        const ScannedRow scanned =
+            scanRow(lines[static_cast<std::size_t>(line - 1)].view(), line - 2, workingWidth(mode));
+        bool counted = false;
+        for (const FormItem& item : scanned.items) {
+            if (!item.isField()) continue;
+            if (!counted) ++lineOrdinal;
+            counted = true;
+            fields.push_back({line, lineOrdinal, item});
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+const FieldAttributesAt* PaintedAttributes::find(int line, int column) const {
+    if (line < 1 || line > 23) return nullptr;
+    const auto& entries = lines[static_cast<std::size_t>(line - 1)];
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const FieldAttributesAt& e) { return e.column == column; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+void PaintedAttributes::set(int line, int column, const FieldAttributes& attributes) {
+    auto& entries = lineOf(*this, line);
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const FieldAttributesAt& e) { return e.column == column; });
+    if (it != entries.end()) {
+        it->attributes = attributes;
+        it->changed = true;
+    } else {
+        entries.push_back({column, attributes, true});
+    }
+}
+
+bool PaintedAttributes::has(int line, int column) const {
+    const FieldAttributesAt* entry = find(line, column);
+    return entry != nullptr && !entry->attributes.empty();
+}
+
+bool PaintedAttributes::anyChanged() const {
+    for (const auto& entries : lines)
+        for (const auto& e : entries)
+            if (e.changed) return true;
+    return false;
+}
+
+std::optional<FormItem> fieldAt(const FormRow& row, int line, int column, ScreenMode mode) {
+    if (line < firstFieldLine || line > lastFieldLine) return std::nullopt;
+    for (const FormItem& item : scanRow(row.view(), line - 2, workingWidth(mode)).items)
+        if (item.isField() && column >= item.startColumn &&
+            column < item.startColumn + item.length())
+            return item;
+    return std::nullopt;
+}
+
+std::optional<FieldKey> fieldKeyAt(const FormName& form, const std::array<FormRow, 23>& lines,
+                                   ScreenMode mode, int line, int column) {
+    for (const PlacedField& f : placedFields(lines, mode))
+        if (f.line == line && f.item.startColumn == column)
+            return fieldKey(form, f.lineOrdinal, f.item.fieldOrdinal);
+    return std::nullopt;
+}
+
+PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode) {
+    PaintedAttributes painted;
+    FieldStore store;
+    if (!store.openExisting().isOk()) return painted;
+    for (const PlacedField& f : placedFields(form.lines, mode)) {
+        FieldAttributes attributes;
+        const FieldKey key = fieldKey(form.name, f.lineOrdinal, f.item.fieldOrdinal);
+        if (store.readAttributes(key, attributes).isOk() && !attributes.empty()) {
+            lineOf(painted, f.line).push_back({f.item.startColumn, attributes, false});
+            painted.keysOnFile.push_back(key);
+        }
+    }
+    return painted;
+}
+
+FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
+                                  ScreenMode mode, std::string& failureText) {
+    if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileStatus::ok();
+    std::vector<std::pair<FieldKey, FieldAttributes>> wanted;
+    for (const PlacedField& f : placedFields(form.lines, mode))
+        if (const FieldAttributesAt* e = attributes.find(f.line, f.item.startColumn);
+            e != nullptr && !e->attributes.empty())
+            wanted.emplace_back(fieldKey(form.name, f.lineOrdinal, f.item.fieldOrdinal),
+                                e->attributes);
+    FieldStore store;
+    FileStatus s = store.open();
+    FieldBatch batch(store);
+    if (s.isOk()) s = batch.begin();
+    for (const FieldKey& key : attributes.keysOnFile) {
+        if (!s.isOk()) break;
+        if (std::none_of(wanted.begin(), wanted.end(),
+                         [&](const auto& w) { return w.first == key; }))
+            s = store.storeAttributes(key, FieldAttributes{});
+    }
+    for (const auto& [key, a] : wanted) {
+        if (!s.isOk()) break;
+        s = store.storeAttributes(key, a);
+    }
+    if (s.isOk()) s = batch.commit();
+    if (!s.isOk()) failureText = store.failureText(s);
+    return s;
+}
+
+} // namespace korvante

@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "cli/command_line.h"
 #include "core/dialect.h"
+#include "core/pending_file.h"
 #include "core/stop_request.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
             print(stdout, versionText);
             return 0;
         }
+        // A subcommand stopped by a signal leaves none of its pending output files behind.
+        korvante::removePendingFilesOnStopSignals();
         return korvante::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                                              stdout, stderr, isatty(STDERR_FILENO) != 0);
     }

@@ -77,6 +77,11 @@ int runGenerate(Console& console, const Arguments& args) {
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !problem.empty())
         return console.fail(problem);
+    if (skeleton) {
+        if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
+            !problem.empty())
+            return console.fail(problem);
+    }
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),

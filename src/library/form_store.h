@@ -47,6 +47,8 @@ public:
     using Base::remove;
     // Position before the first name greater than after; "23" when there is none.
     FileStatus startAfter(const FormName& after) { return Base::startAfter(after.view()); }
+    // Position before the first name of all; "23" when the library is empty.
+    FileStatus startAtFirst() { return Base::startAfter({}); }
     // The next record in ascending byte order of names; "10" at the end.
     using Base::readNext;
 

@@ -137,6 +137,14 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
          {"generate", "CUST", "--skeleton", "noskel"},
          1,
          "korvante: noskel: no such file (the skeleton given with --skeleton)\n"},
+        {"skeleton too large",
+         {"generate", "CUST", "--skeleton", "huge"},
+         1,
+         "korvante: Cannot read huge: larger than 16 MiB, too large for a skeleton\n",
+         [](CliBadInput& t) {
+             t.write("huge", " IDENTIFICATION DIVISION.\n");
+             std::filesystem::resize_file(t.dir_ / "huge", (std::uintmax_t{16} << 20) + 1);
+         }},
         // The library itself.
         {"no library", {"-C", "gen", "list"}, 1, "korvante: FORMIN.DAT: no such file\n"},
         {"not a library",
@@ -159,6 +167,16 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
          {"export", "A\\B"},
          2,
          usage("export", "\"A\\B\": a backslash in a form name is written \\\\ and a byte \\xHH")},
+        {"a name with a character outside code page 437",
+         {"import", "--name", "\xE2\x82\xAC", "cust.txt"},
+         2,
+         usage("import", "\"\xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is not a character of code "
+                         "page 437 (a byte is written \\xHH)")},
+        {"a form name operand with one",
+         {"delete", "K\xC5\x81"},
+         2,
+         usage("delete", "\"K\xC5\x81\": \"\xC5\x81\" (U+0141) is not a character of code page "
+                         "437 (a byte is written \\xHH)")},
         {"unknown option",
          {"generate", "CUST", "--colour"},
          2,

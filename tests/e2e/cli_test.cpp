@@ -44,6 +44,33 @@ TEST_F(CliTest, ListPrintsNamesAsTheOtherSubcommandsTakeThemBack) {
     EXPECT_EQ(ok({"list"}), "");
 }
 
+// Six bytes of zero is the lowest name there is: listed, exported and read back by a script
+// like every other.
+TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
+    writeExampleText();
+    for (const char* name : {"\\x01X", "\\x00", "\\x00\\x00\\x00\\x00\\x00\\x00"})
+        ok({"import", "--name", name, "cust.txt"});
+    const std::string listed = "\\x00\\x00\\x00\\x00\\x00\\x00\n\\x00\n\\x01X\n";
+    EXPECT_EQ(ok({"list"}), listed);
+    EXPECT_EQ(ok({"export", "--all", "forms"}),
+              "forms/%00%00%00%00%00%00.kform\nforms/%00.kform\nforms/%01X.kform\n");
+    EXPECT_NE(read("forms/%00%00%00%00%00%00.kform").find("\n| Customer No "), std::string::npos);
+
+    // Each name as a shell loop reads it exports its form.
+    const std::string program = detail::shellQuote(KORVANTE_BINARY) + " -C " +
+                                detail::shellQuote(dir_.string());
+    const ProcessResult loop = runProcess(
+        {"sh", "-c",
+         program + " list | while read -r name; do " + program +
+             " export \"$name\" | head -n 1 && echo \"$name\"; done"});
+    EXPECT_EQ(loop.status, 0) << describe(loop);
+    std::string expected;
+    for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
+        expected += std::string("korvante form 1\n") + name + "\n";
+    EXPECT_EQ(loop.out, expected);
+    EXPECT_EQ(loop.err, "");
+}
+
 TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     writeExampleText();
     copySkeleton();

@@ -112,7 +112,7 @@ int runExport(Console& console, const Arguments& args) {
         if (!name) return exitUsage;
     }
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     FieldStore fields;
     bool haveFields = false;
     if (!openFieldsIfAny(console, fields, haveFields)) return exitFailure;

@@ -27,7 +27,7 @@ std::optional<FormName> nameOperand(Console& console, std::string_view subcomman
 int runList(Console& console, const Arguments& args) {
     if (!args.operands.empty()) return console.usage("list", "it takes no operands");
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     // One name at a time, straight out: the memory does not grow with the library.
     const FileStatus status = forEachFormName(
         forms, [&](const FormName& name) { console.dataLine(commandLineName(name)); });
@@ -40,7 +40,7 @@ int runDelete(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "delete", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Write)) return exitFailure;
     const FileStatus status = forms.remove(*name);
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())
@@ -52,7 +52,7 @@ int runPrint(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "print", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     FormRecord form;
     if (!readForm(console, forms, *name, form)) return exitFailure;
     forms.close();

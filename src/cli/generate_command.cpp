@@ -65,7 +65,7 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms)) return exitFailure;
+        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
     std::optional<Skeleton> skeleton;

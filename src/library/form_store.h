@@ -30,6 +30,9 @@ public:
     // Open for input and output. "35": no such file (nothing is created). "30"/"37"/"91":
     // the file exists but is not a library we can use (never modified); see errorText().
     using Base::open;
+    // Open for input only, wherever the file can be read (see IndexedFile::openForReading);
+    // every write is refused.
+    using Base::openForReading;
     // Create an empty library (open for output, close). Fails without touching an existing
     // file of that name.
     using Base::create;

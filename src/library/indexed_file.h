@@ -25,6 +25,15 @@ public:
     // Open an existing library for input and output. "35" when there is no such file; a file
     // that is not one of our libraries is refused ("30", "37" or "91") and never modified.
     FileStatus open(const std::string& path);
+    // Open an existing library for input only: whatever the user may only read (a read-only
+    // file system, a file or a directory that is not writable, another user's library, a
+    // disk without room for SQLite's shared index) is read, and nothing is left beside it.
+    // Writes are refused ("37"). Where the library and its directory can be written and
+    // there is room, it is opened as open() does, so that the log and index SQLite keeps
+    // beside it are removed at the close as always; otherwise read-only through SQLite's
+    // index when another program has the library open, and where no program has it open
+    // as an unchanging file (SQLite's immutable mode: no lock, no file made).
+    FileStatus openForReading(const std::string& path);
     // Make a new empty library, whole or not at all; an existing file of that name is left
     // alone ("37").
     FileStatus create(const std::string& path);
@@ -61,7 +70,10 @@ public:
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
-    FileStatus checkHeader(bool& pagesInLog);
+    FileStatus checkHeader(bool& pagesInLog, bool forWriting);
+    FileStatus openAs(const std::string& path, bool forWriting);
+    FileStatus connectForReading();
+    FileStatus checkSchema();
     FileStatus checkThroughLog();
     FileStatus connect(const std::string& file, int flags);
     FileStatus placeNew(const std::string& temporary, const std::string& path);

@@ -27,6 +27,10 @@ public:
         path_ = path;
         return file_.open(path);
     }
+    FileStatus openForReading(const std::string& path = Layout::defaultPath) {
+        path_ = path;
+        return file_.openForReading(path);
+    }
     FileStatus create(const std::string& path = Layout::defaultPath) {
         path_ = path;
         return file_.create(path);

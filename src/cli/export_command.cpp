@@ -58,8 +58,9 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     if (std::string problem = ensureDirectory(directory); !problem.empty())
         return console.fail(problem);
     // The files are made durable and given their names a batch at a time; the list names each
-    // once it is in place.
-    constexpr std::size_t batchSize = 256;
+    // once it is in place. A batch keeps its files open: 512, well below the usual limit of
+    // 1,024 open files.
+    constexpr std::size_t batchSize = 512;
     int status = exitSuccess;
     std::size_t done = 0;
     FileBatch batch(directory);

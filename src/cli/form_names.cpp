@@ -92,6 +92,7 @@ std::string commandLineName(const FormName& name) {
     const std::string_view bytes = withoutPadding(name);
     if (bytes.empty()) return "\\x20";
     std::string out;
+    out.reserve(bytes.size());
     bool leading = true;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace korvante::cli {
 
@@ -89,9 +92,10 @@ std::string directoryOf(const std::string& path) {
 }
 
 // Writes text to a new file beside path (synced when sync), named in temporary. "" or the
-// failure; no temporary file is left after one.
+// failure; no temporary file is left after one. With keep the file stays open, its descriptor
+// in *keep.
 std::string writeTemporary(const std::string& path, std::string_view text, bool sync,
-                           std::string& temporary) {
+                           std::string& temporary, int* keep = nullptr) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? path + ": is a directory" : path + ": is not a regular file";
@@ -106,6 +110,10 @@ std::string writeTemporary(const std::string& path, std::string_view text, bool 
     if (fd < 0) return reason(path, errno);
     bool done = writeAll(fd, text) && (!sync || ::fsync(fd) == 0);
     int error = errno;
+    if (done && keep != nullptr) {
+        *keep = fd;
+        return "";
+    }
     if (::close(fd) != 0 && done) {
         done = false;
         error = errno;
@@ -131,27 +139,59 @@ std::string replaceFile(const std::string& path, std::string_view text) {
 }
 
 FileBatch::~FileBatch() {
-    for (const auto& file : pending_) ::unlink(file.temporary.c_str());
+    for (const auto& file : pending_) {
+        ::close(file.fd);
+        ::unlink(file.temporary.c_str());
+    }
 }
 
 std::string FileBatch::add(const std::string& path, std::string_view text) {
-    Pending file{path, {}};
-    if (std::string problem = writeTemporary(path, text, false, file.temporary); !problem.empty())
+    Pending file{path, {}, -1};
+    if (std::string problem = writeTemporary(path, text, false, file.temporary, &file.fd);
+        !problem.empty())
         return problem;
+    // The file's pages start on their way to the disk now, so that the sync in place() finds
+    // little left to wait for.
+    ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     pending_.push_back(std::move(file));
     return "";
 }
 
+namespace {
+
+// Syncs every file, many at a time: the file system's journal then commits many of them in
+// one commit, and the disk flushes its cache once for many, instead of once for each file.
+// The errno of each failed sync, 0 for the others.
+std::vector<int> syncEach(const std::vector<int>& fds) {
+    std::vector<int> errors(fds.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < fds.size();)
+            if (::fsync(fds[i]) != 0) errors[i] = errno != 0 ? errno : EIO;
+    };
+    constexpr std::size_t syncThreads = 32;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < std::min(syncThreads, fds.size()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    return errors;
+}
+
+} // namespace
+
 std::string FileBatch::place(std::vector<std::string>& placed) {
     if (pending_.empty()) return "";
-    // One sync of the file system puts every file of the batch on disk before any of them
-    // takes its name: far cheaper than a sync per file, which waits for the file system's
-    // journal each time.
+    // Every file of the batch is on disk before any of them takes its name; the syncs are of
+    // these files alone, nothing else of the file system.
+    std::vector<int> fds;
+    for (const auto& file : pending_) fds.push_back(file.fd);
+    const std::vector<int> errors = syncEach(fds);
     std::string problem;
-    const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::syncfs(dir) != 0) problem = reason(directory_, errno);
-    if (dir >= 0) ::close(dir);
-    for (const auto& file : pending_) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& file = pending_[i];
+        int error = errors[i];
+        if (::close(file.fd) != 0 && error == 0) error = errno;
+        if (problem.empty() && error != 0) problem = reason(file.path, error);
         if (problem.empty() && ::rename(file.temporary.c_str(), file.path.c_str()) != 0)
             problem = reason(file.path, errno);
         if (problem.empty())

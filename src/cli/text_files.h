@@ -27,7 +27,8 @@ FileText readFileStart(const std::string& path, std::size_t count);
 std::string replaceFile(const std::string& path, std::string_view text);
 
 // Many files of one directory replaced as replaceFile does, in batches: each file is written
-// beside its path, and place() makes them all durable at once and renames them into place.
+// beside its path and kept open, and place() syncs them all together and renames them into
+// place. A batch holds a descriptor for each of its files.
 class FileBatch {
 public:
     explicit FileBatch(std::string directory) : directory_(std::move(directory)) {}
@@ -46,6 +47,7 @@ private:
     struct Pending {
         std::string path;
         std::string temporary;
+        int fd; // the temporary file, open until it is synced
     };
     std::string directory_;
     std::vector<Pending> pending_;

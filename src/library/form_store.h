@@ -17,6 +17,8 @@ struct FormStoreLayout {
     using Key = FormName;
     static constexpr std::size_t recordSize = FormRecord::size;
     static constexpr const char* defaultPath = "FORMIN.DAT";
+    // The names are listed without reading the forms' 3 KB records.
+    static constexpr bool keyIndex = true;
     static std::string encode(const FormRecord& record) { return record.encode(); }
     static void decode(std::string_view bytes, FormRecord& record) {
         record = *FormRecord::decode(bytes);
@@ -54,6 +56,11 @@ public:
     FileStatus startAtFirst() { return Base::startAfter({}); }
     // The next record in ascending byte order of names; "10" at the end.
     using Base::readNext;
+    // Every name in ascending byte order in one read, without the records (see
+    // IndexedFile::forEachKey: not for a caller that waits on the user in between).
+    FileStatus forEachName(const std::function<bool(const FormName&)>& each) {
+        return Base::forEachKey(each);
+    }
 
     // A batch, as FieldStore's: the writes from beginBatch() on are stored together, all or
     // none, when commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take

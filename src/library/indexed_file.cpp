@@ -26,6 +26,9 @@ constexpr std::uint32_t libraryMarker = 0x4B525654; // "KRVT"
 
 constexpr const char* tableSql =
     "CREATE TABLE records (key BLOB PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
+// The keys alone, a few bytes each: a scan of the names reads a page for some hundred keys
+// instead of the table's pages, which hold a few records each.
+constexpr const char* keyIndexSql = "CREATE INDEX names ON records (key)";
 
 constexpr int busyTimeoutMs = 3000;
 constexpr int busyStepMs = 10;
@@ -114,8 +117,8 @@ std::string immutableUri(const std::string& path) {
 
 } // namespace
 
-IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize)
-    : keySize_(keySize), recordSize_(recordSize) {}
+IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize, bool keyIndex)
+    : keySize_(keySize), recordSize_(recordSize), keyIndex_(keyIndex) {}
 
 IndexedFile::~IndexedFile() {
     close();
@@ -305,6 +308,11 @@ FileStatus IndexedFile::openAs(const std::string& path, bool forWriting) {
     const bool shared = forWriting || writableWithRoom(path_);
     FileStatus s = shared ? connect(path_, SQLITE_OPEN_READWRITE) : connectForReading();
     if (s == FileStatus::ok()) s = checkSchema();
+    // A library made before it had the index gets it; where that fails the keys are read
+    // from the records, as before.
+    if (s == FileStatus::ok() && forWriting && keyIndex_ && !hasKeyIndex_)
+        hasKeyIndex_ = sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS names ON records (key)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
     // WAL with synchronous=FULL: each commit is synced to the log before the call returns, so
     // every write, rewrite and delete survives a crash, and a second copy of the program can
     // read while this one writes (writers wait up to the busy timeout for each other).
@@ -324,20 +332,27 @@ FileStatus IndexedFile::checkSchema() {
     sqlite3_stmt* schema = nullptr;
     int rc =
         sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &schema, nullptr);
-    int entries = 0;
-    bool ours = false;
+    // Our table, and our index of the keys or none.
+    bool table = false;
+    bool others = false;
+    hasKeyIndex_ = false;
     if (rc == SQLITE_OK) rc = sqlite3_step(schema);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(schema)) {
-        ++entries;
         auto text = [&](int col) {
             const unsigned char* t = sqlite3_column_text(schema, col);
             return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
         };
-        ours = text(0) == "table" && text(1) == "records" && text(2) == tableSql;
+        if (!table && text(0) == "table" && text(1) == "records" && text(2) == tableSql)
+            table = true;
+        else if (keyIndex_ && !hasKeyIndex_ && text(0) == "index" && text(1) == "names" &&
+                 text(2) == keyIndexSql)
+            hasKeyIndex_ = true;
+        else
+            others = true;
     }
     sqlite3_finalize(schema);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "open");
-    if (entries != 1 || !ours)
+    if (!table || others)
         return fail(FileStatus::permanentError(), "is not a library (its table is not ours)");
     return FileStatus::ok();
 }
@@ -398,7 +413,8 @@ FileStatus IndexedFile::create(const std::string& path) {
         const std::string sql = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
                                 std::to_string(libraryMarker) + "; PRAGMA user_version=" +
                                 std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
-                                tableSql + "; COMMIT; PRAGMA journal_mode=WAL;";
+                                tableSql + "; " + (keyIndex_ ? keyIndexSql : "SELECT 0") +
+                                "; COMMIT; PRAGMA journal_mode=WAL;";
         s = exec(sql.c_str(), "create");
     }
     close();
@@ -610,6 +626,34 @@ FileStatus IndexedFile::readNext(std::string& record) {
         position_ = next.substr(0, keySize_);
         record = std::move(next);
     }
+    return outcome(s);
+}
+
+FileStatus IndexedFile::forEachKey(const std::function<bool(std::string_view key)>& each) {
+    if (!isOpen()) return notOpen();
+    sqlite3_stmt* keys = nullptr;
+    int rc = sqlite3_prepare_v2(db_,
+                                hasKeyIndex_
+                                    ? "SELECT key FROM records INDEXED BY names ORDER BY key"
+                                    : "SELECT key FROM records ORDER BY key",
+                                -1, &keys, nullptr);
+    FileStatus s = FileStatus::endOfFile();
+    if (rc == SQLITE_OK) rc = sqlite3_step(keys);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(keys)) {
+        const auto* key = static_cast<const char*>(sqlite3_column_blob(keys, 0));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(keys, 0));
+        if (key == nullptr || size != keySize_) {
+            s = fail(FileStatus::permanentError(),
+                     "the library is damaged (a key of " + std::to_string(size) + " bytes)");
+            break;
+        }
+        if (!each(std::string_view(key, size))) {
+            s = FileStatus::ok();
+            break;
+        }
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) s = sqliteFailure(rc, "read");
+    sqlite3_finalize(keys);
     return outcome(s);
 }
 

@@ -4,6 +4,7 @@
 // code that talks to SQLite.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ namespace korvante {
 class IndexedFile {
 public:
     // A library holds records of recordSize bytes whose first keySize bytes are the key.
-    IndexedFile(std::size_t keySize, std::size_t recordSize);
+    // keyIndex: the library also keeps an index of its keys alone, so that they can be read
+    // without the pages of the records (made with the library; added to one made before it
+    // when it is opened for writing).
+    IndexedFile(std::size_t keySize, std::size_t recordSize, bool keyIndex = false);
     ~IndexedFile();
     IndexedFile(const IndexedFile&) = delete;
     IndexedFile& operator=(const IndexedFile&) = delete;
@@ -49,6 +53,11 @@ public:
     FileStatus startAfter(std::string_view after);
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
+    // Calls each(key) for every key in ascending order, in one read of the key index (of the
+    // records where there is none), until each returns false. The library stays as it was
+    // when the read began, so this is for a caller that does not wait on anything in each.
+    // "10" after the last key, "00" when each stopped it, or the status of the failure.
+    FileStatus forEachKey(const std::function<bool(std::string_view key)>& each);
 
     // A transaction: the writes, rewrites and deletes from begin() on are stored together
     // when commit() returns "00", and none of them after rollback(), a failed commit or
@@ -86,6 +95,8 @@ private:
 
     std::size_t keySize_;
     std::size_t recordSize_;
+    bool keyIndex_;
+    bool hasKeyIndex_ = false;
     std::string path_;
     std::string error_;
     sqlite3* db_ = nullptr;

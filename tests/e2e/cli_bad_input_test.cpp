@@ -309,19 +309,21 @@ TEST_F(CliBadInput, BusyLibrary) {
 }
 
 // A record that another program left damaged ends a run through the library with the
-// library's line, after what came before it.
+// library's line, after what came before it. The list reads the names alone: it names the
+// form of a damaged record, and ends at a damaged name.
 TEST_F(CliBadInput, DamagedRecordEndsTheListAndTheExport) {
     {
         test_support::OtherConnection other((dir_ / "FORMIN.DAT").string());
         ASSERT_TRUE(other.ok());
         ASSERT_TRUE(other.plant("ZZZZZZ", "ZZZZZZ bad"));
+        ASSERT_TRUE(other.plant("ZZZZZZZ", "ZZZZZZZ bad"));
     }
     const std::string damaged =
         "korvante: FORMIN.DAT: the library is damaged (a record of 10 bytes)\n";
     ProcessResult r = korvante({"list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "CUST\n");
-    EXPECT_EQ(r.err, damaged);
+    EXPECT_EQ(r.out, "CUST\nZZZZZZ\n");
+    EXPECT_EQ(r.err, "korvante: FORMIN.DAT: the library is damaged (a key of 7 bytes)\n");
     r = korvante({"export", "--all", "all"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "all/CUST.kform\n");

@@ -93,6 +93,31 @@ TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     EXPECT_EQ(again.out, exported);
 }
 
+// export --all makes its own files durable, each synced, and no other program's: no sync of the
+// whole file system. Watched through strace, where it is installed.
+TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
+    if (runProcess({"strace", "-V"}).status != 0) GTEST_SKIP() << "no strace";
+    writeExampleText();
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+    for (const std::string& name : names) ok({"import", "--name", name, "cust.txt"});
+    const std::string trace = (dir_ / "trace").string();
+    const ProcessResult r =
+        runProcess({"strace", "-f", "-qq", "-y", "-e", "trace=sync,syncfs,fsync,fdatasync", "-o",
+                    trace, KORVANTE_BINARY, "-C", dir_.string(), "export", "--all", "forms"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    const std::string calls = read("trace");
+    EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;
+    EXPECT_EQ(calls.find(" sync("), std::string::npos) << calls;
+    // Each file synced before it takes its name: a sync of a file in the directory for every
+    // form, besides the syncs of the directory itself.
+    const std::string inForms = "<" + (dir_ / "forms").string() + "/";
+    std::size_t fileSyncs = 0;
+    for (std::size_t at = calls.find(inForms); at != std::string::npos;
+         at = calls.find(inForms, at + 1))
+        ++fileSyncs;
+    EXPECT_GE(fileSyncs, names.size()) << calls;
+}
+
 TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
     writeExampleText();
     ok({"import", "--name", "CUST", "cust.txt"});

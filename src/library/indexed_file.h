@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/file_status.h"
+#include "core/file_status.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -79,13 +79,13 @@ public:
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
+    std::string detail(int rc) const;
     FileStatus checkHeader(bool& pagesInLog, bool forWriting);
     FileStatus openAs(const std::string& path, bool forWriting);
     FileStatus connectForReading();
     FileStatus checkSchema();
     FileStatus checkThroughLog();
     FileStatus connect(const std::string& file, int flags);
-    FileStatus placeNew(const std::string& temporary, const std::string& path);
     FileStatus prepareAll();
     FileStatus exec(const char* sql, const char* doing);
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);

@@ -10,6 +10,7 @@
 #include "cli/text_files.h"
 #include "core/dialect.h"
 #include "core/install_paths.h"
+#include "core/paths.h"
 #include "generation/generation.h"
 #include "generation/stored_field_source.h"
 #include "generator/program_builder.h"
@@ -80,15 +81,19 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!openForms(console, forms)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
+    if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
+        return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +
+                            " has text past column 80, which screen mode would cut: --report "
+                            "generates it at 132 columns");
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
         skeleton = chooseSkeleton(console, args, dialect);
         if (!skeleton) return exitFailure;
     }
-    if (std::string problem =
+    if (FileResult r =
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
-        !problem.empty())
-        return console.fail(problem);
+        !r.ok())
+        return console.fail(r.text());
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
@@ -118,8 +123,8 @@ int runGenerate(Console& console, const Arguments& args) {
         return console.fail(endedText(result.end));
     }
 
-    for (Module m : result.written) console.dataLine(pathIn(directory, moduleFileName(m)));
-    if (result.programBuilt()) console.dataLine(pathIn(directory, programFile));
+    for (Module m : result.written) console.dataLine(joinPath(directory, moduleFileName(m)));
+    if (result.programBuilt()) console.dataLine(joinPath(directory, programFile));
     // The interactive run ends at a missing skeleton; here it is one failure among others.
     if (result.program == GenerationResult::Program::SkeletonMissing)
         failures.push_back(skeleton->path + ": no such file");

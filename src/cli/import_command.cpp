@@ -38,10 +38,10 @@ struct Incoming {
     std::vector<FieldRecordText> records; // from a form file
 };
 
-std::string openProblem(const std::string& path, const std::string& status) {
-    const char* reason = status == "35"   ? "no such file"
-                         : status == "37" ? "not a readable file"
-                                          : "cannot be opened";
+std::string openProblem(const std::string& path, FileStatus status) {
+    const char* reason = status == FileStatus::missing()     ? "no such file"
+                         : status == FileStatus::notUsable() ? "not a readable file"
+                                                             : "cannot be opened";
     return path + ": " + reason;
 }
 
@@ -63,13 +63,13 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     in.path = path;
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
-        console.message(start.error);
+        console.message(start.result.text());
         return std::nullopt;
     }
     if (looksLikeFormFile(start.text)) {
         const FileText whole = readTextFile(path, formFileLimit);
         if (!whole.ok()) {
-            console.message(whole.error);
+            console.message(whole.result.text());
             return std::nullopt;
         }
         FormFileReading reading = parseFormFile(whole.text, path);
@@ -91,7 +91,7 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     }
     // As F4 reads it: its first 21 lines become form lines 3 to 23.
     const TextForm text = readTextForm(path);
-    if (text.openStatus != "00") {
+    if (!text.openStatus.isOk()) {
         console.message(openProblem(path, text.openStatus));
         return std::nullopt;
     }

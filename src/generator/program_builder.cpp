@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_result.h"
 #include "core/line_reader.h"
+#include "core/paths.h"
 #include "generator/cobol_words.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
@@ -77,18 +79,15 @@ const Directive* findDirective(std::string_view record, Dialect dialect) {
     return nullptr;
 }
 
-std::string joinPath(const std::string& directory, std::string_view name) {
-    if (directory.empty()) return std::string(name);
-    std::string path = directory;
-    if (path.back() != '/') path += '/';
-    return path.append(name);
+std::string openFailure(std::string_view name, FileStatus status) {
+    const char* reason = status == FileStatus::missing()     ? "no such file"
+                         : status == FileStatus::notUsable() ? "not a readable file"
+                                                             : "cannot be opened";
+    return "Cannot read " + std::string(name) + ": " + reason;
 }
 
-std::string openFailure(std::string_view name, const std::string& status) {
-    const char* reason = status == "35"   ? "no such file"
-                         : status == "37" ? "not a readable file"
-                                          : "cannot be opened";
-    return "Cannot read " + std::string(name) + ": " + reason;
+std::string writeFailure(const FileResult& r) {
+    return "Cannot write " + r.text();
 }
 
 std::string readFailure(std::string_view name) {
@@ -183,8 +182,8 @@ private:
     void copyModule(Module m) {
         const std::string_view name = moduleFileName(m);
         LineReader module;
-        const std::string status = module.open(joinPath(directory_, name), recordLength);
-        if (status != "00") {
+        const FileStatus status = module.open(joinPath(directory_, name), recordLength);
+        if (!status.isOk()) {
             failure_ = openFailure(name, status);
             return;
         }
@@ -207,17 +206,18 @@ private:
 ProgramBuild build(const GenerationParameters& params, const std::string& directory,
                    const std::string& skeletonPath, std::string_view shownName, Dialect dialect) {
     LineReader skeleton;
-    const std::string status = skeleton.open(skeletonPath, recordLength);
-    if (status == "35" && dialect == Dialect::Classic)
+    const FileStatus status = skeleton.open(skeletonPath, recordLength);
+    if (status == FileStatus::missing() && dialect == Dialect::Classic)
         return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
-    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
+    if (!status.isOk()) return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
 
     StagedFile out(directory, std::string(programName));
-    if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
+    if (FileResult r = out.open(); !r.ok()) return {ProgramBuild::Result::Failed, writeFailure(r)};
     std::string failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
-    if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
+    if (FileResult r = out.commit(); !r.ok())
+        return {ProgramBuild::Result::Failed, writeFailure(r)};
     return {};
 }
 
@@ -244,7 +244,7 @@ std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect
 
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
     LineReader skeleton;
-    if (skeleton.open(skeletonPath, recordLength) != "00") return {};
+    if (!skeleton.open(skeletonPath, recordLength).isOk()) return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

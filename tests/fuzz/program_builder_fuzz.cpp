@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     LineReader reader;
-    FUZZ_CHECK(reader.open(dir + "/FORMIN3", 80) == "00", "skeleton");
+    FUZZ_CHECK(reader.open(dir + "/FORMIN3", 80).text() == "00", "skeleton");
     std::string record;
     std::size_t at = 0;
     while (reader.next(record)) {

@@ -63,13 +63,13 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     in.path = path;
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
-        console.message(start.error);
+        console.message(start.result.text());
         return std::nullopt;
     }
     if (looksLikeFormFile(start.text)) {
         const FileText whole = readTextFile(path, formFileLimit);
         if (!whole.ok()) {
-            console.message(whole.error);
+            console.message(whole.result.text());
             return std::nullopt;
         }
         FormFileReading reading = parseFormFile(whole.text, path);

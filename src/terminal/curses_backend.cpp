@@ -186,9 +186,10 @@ struct CursesBackend::Impl : CharSource {
     }
 
     // Without colours, the look of a cell attribute other than the normal one.
+    // The painter marks a field with attributes in the bright shade (0x08) of its kind's mark.
     const Look& monoLook(unsigned char a) const {
-        if (a == attr::red) return mono.numeric;
-        if (a == attr::magenta) return mono.alphanumeric;
+        if ((a & 0xF7) == attr::red) return mono.numeric;
+        if ((a & 0xF7) == attr::magenta) return mono.alphanumeric;
         return mono.text;
     }
 
@@ -197,7 +198,7 @@ struct CursesBackend::Impl : CharSource {
     std::pair<short, attr_t> styleOf(unsigned char a) {
         if (a == attr::normal) return {0, A_NORMAL};
         attr_t bold = (a & 0x08) ? A_BOLD : A_NORMAL;
-        if (!colours) return {0, cursesAttributes(monoLook(a).attributes)};
+        if (!colours) return {0, cursesAttributes(monoLook(a).attributes) | bold};
         int fg = a & 0x07;
         int bg = (a >> 4) & 0x07;
         auto pair = static_cast<short>(1 + fg + 8 * bg);
@@ -217,7 +218,7 @@ struct CursesBackend::Impl : CharSource {
         const Look& look = monoLook(cell.attr);
         if (look.glyph == 0) return cell.ch;
         const bool picture =
-            cell.attr == attr::red ? numericPictureChar(cell.ch) : alphanumericPictureChar(cell.ch);
+            (cell.attr & 0xF7) == attr::red ? numericPictureChar(cell.ch) : alphanumericPictureChar(cell.ch);
         return picture ? static_cast<unsigned char>(look.glyph) : cell.ch;
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
 #include "core/dialect.h"
@@ -44,8 +44,6 @@ std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, 
                     " (--skeleton FILE names one)");
     return std::nullopt;
 }
-
-} // namespace
 
 int runGenerate(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "generate", args);
@@ -152,5 +150,34 @@ int runGenerate(Console& console, const Arguments& args) {
         console.message((warning.rejected() ? "warning: " : "note: ") + warning.text);
     return console.finish(failures.empty() ? exitSuccess : exitFailure);
 }
+
+constexpr Synopsis synopses[] = {
+    {"generate NAME", "the modules and FORMOUT9.COB, as naming D makes them"}};
+
+constexpr OptionSpec options[] = {
+    {"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
+    {"dialect", 0, true, "NAME", "classic (the default) or screen (a SCREEN SECTION)"},
+    {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
+    {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"}};
+
+} // namespace
+
+const Command generateCommand = {
+    .name = "generate",
+    .usage = "korvante [-C DIR] generate NAME [--report] [--dialect classic|screen]\n"
+             "                  [--skeleton FILE] [-o DIR]",
+    .synopses = synopses,
+    .description =
+        "Generates the form as naming D does, without questions: the stored field names\n"
+        "and parameters, or the defaults, created as D creates them. Writes the modules\n"
+        "(eight, nine in the screen dialect) and, in screen mode, FORMOUT9.COB built from\n"
+        "the skeleton: FILE, else the dialect's skeleton (FORMIN3, or FORMIN3S for the\n"
+        "screen dialect) of the working directory, else the installed sample (a line on\n"
+        "standard error says which). Lists the files written on standard output; what\n"
+        "the compiler will reject goes to standard error as warnings, fields the screen\n"
+        "dialect shows as text as notes. Exit status 1 when anything failed.\n",
+    .options = options,
+    .run = runGenerate,
+};
 
 } // namespace korvante::cli

@@ -15,6 +15,11 @@ std::string failureOf(const FormStore& forms, FileStatus status) {
 bool openForms(Console& console, FormStore& forms) {
     const FileStatus status = forms.open(formLibrary);
     if (status.isOk()) return true;
+    if (status == FileStatus::missing()) {
+        console.message("no library here: " + formLibrary + " is missing; korvante import " +
+                        "FILE makes one, as korvante without a command does");
+        return false;
+    }
     console.message(failureOf(forms, status));
     return false;
 }

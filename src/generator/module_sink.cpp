@@ -67,7 +67,7 @@ struct ModuleFiles::Impl {
     }
 };
 
-ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Impl) {
+ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(std::make_unique<Impl>()) {
     for (Module m : dialectModules(dialect)) {
         auto& f = impl_->files[static_cast<std::size_t>(m)];
         f.name = std::string(moduleFileName(m));
@@ -88,7 +88,6 @@ ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Imp
 ModuleFiles::~ModuleFiles() {
     // The owner reads the failures from close(); here the files are only made sure closed.
     static_cast<void>(close());
-    delete impl_;
 }
 
 void ModuleFiles::writeLine(Module module, std::string_view line) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
 #include "core/line_reader.h"
 #include "generator/compile_checks.h"
 #include "generator/line_builder.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int recordLength = 80;
 constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
-constexpr std::string_view programName = "FORMOUT9.COB";
+constexpr std::string_view programName = file_names::program;
 
 enum class Replacement {
     ProgramId,
@@ -211,7 +212,7 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
 } // namespace
 
 std::string_view skeletonFileName(Dialect dialect) {
-    return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
+    return dialect == Dialect::Screen ? file_names::screenSkeleton : file_names::classicSkeleton;
 }
 
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,

@@ -12,7 +12,7 @@
 #include "support/cobc.h"
 #include "support/files.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::cobcInstalled;
 
@@ -56,4 +56,4 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
     return out;
 }
 
-} // namespace korvante::testing
+} // namespace korvante::tests

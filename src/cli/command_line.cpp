@@ -8,6 +8,7 @@
 #include <span>
 
 #include "cli/command.h"
+#include "core/pending_file.h"
 #include "core/quoting.h"
 
 namespace korvante::cli {
@@ -210,6 +211,8 @@ CommandLineEnd runCommandLine(const std::vector<std::string>& args, std::FILE* o
         for (const OptionSpec& o : command->options)
             if (o.name == "dialect")
                 arguments.options.emplace("dialect", std::string(dialectName(*globals->dialect)));
+    // A subcommand stopped by a signal leaves none of its pending output files behind.
+    removePendingFilesOnStopSignals();
     return {.status = command->run(console, arguments)};
 }
 

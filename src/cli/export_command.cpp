@@ -9,6 +9,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/paths.h"
 #include "library/form_operations.h"
 
 namespace korvante::cli {
@@ -45,8 +46,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
-        if (std::string problem = replaceFile(*file, *text); !problem.empty())
-            return console.fail(problem);
+        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
         return exitSuccess;
     }
     console.data(*text);
@@ -55,8 +55,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
-    if (std::string problem = ensureDirectory(directory); !problem.empty())
-        return console.fail(problem);
+    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
     // The files are made durable and given their names a batch at a time; the list names each
     // once it is in place.
     constexpr std::size_t batchSize = 256;
@@ -65,11 +64,11 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     FileBatch batch(directory);
     std::vector<std::string> placed;
     auto place = [&] {
-        std::string problem = batch.place(placed);
+        const FileResult r = batch.place(placed);
         for (const std::string& path : placed) console.dataLine(path);
         placed.clear();
-        if (problem.empty()) return true;
-        console.message(problem);
+        if (r.ok()) return true;
+        console.message(r.text());
         status = exitFailure;
         return false;
     };
@@ -83,9 +82,9 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
             return true; // the other forms are exported all the same
         }
         const std::string path =
-            pathIn(directory, fileNameOf(form.name) + std::string(formFileExtension));
-        if (std::string problem = batch.add(path, *text); !problem.empty()) {
-            console.message(problem);
+            joinPath(directory, fileNameOf(form.name) + std::string(formFileExtension));
+        if (FileResult r = batch.add(path, *text); !r.ok()) {
+            console.message(r.text());
             status = exitFailure;
             return false; // a directory that takes no file takes no other either
         }

@@ -7,9 +7,7 @@
 namespace korvante::cli {
 
 std::string failureOf(const FormStore& forms, FileStatus status) {
-    if (status.isInvalidKey() || forms.errorText().empty())
-        return formLibrary + ": unexpected file status " + status.text();
-    return forms.errorText();
+    return forms.failureText(status);
 }
 
 bool openForms(Console& console, FormStore& forms) {

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "core/file_status.h"
+
 namespace korvante {
 
 class LineReader {
@@ -31,13 +33,13 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, a
-    // pipe, no read permission); "30" other failures. Only regular files are read, so that
-    // neither the open nor a read ever waits on another program.
-    [[nodiscard]] std::string open(const std::string& path, int recordLength);
-    // Reads the text given instead of a file (standard input, read whole); "00", or "30" when
-    // no stream can be made of it.
-    [[nodiscard]] std::string openText(std::string text, int recordLength);
+    // Status 00 opened; 35 no such file; 37 not permitted (a directory, a device, a pipe, no
+    // read permission); 30 other failures. Only regular files are read, so that neither the
+    // open nor a read ever waits on another program.
+    FileStatus open(const std::string& path, int recordLength);
+    // Reads the text given instead of a file (standard input, read whole): 00, or 30 when no
+    // stream can be made of it.
+    FileStatus openText(std::string text, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
     [[nodiscard]] bool next(std::string& record);

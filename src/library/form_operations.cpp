@@ -65,7 +65,7 @@ TextForm readTextForm(const std::string& path) {
     // Text saved as UTF-8 reads as the codes its characters have when typed.
     LineReader reader{unicodeToCp437};
     form.openStatus = reader.open(path, recordLength);
-    if (form.openStatus != "00") return form;
+    if (!form.openStatus.isOk()) return form;
     return readLines(reader, std::move(form));
 }
 
@@ -73,7 +73,7 @@ TextForm readTextFormOf(std::string text) {
     TextForm form;
     LineReader reader{unicodeToCp437};
     form.openStatus = reader.openText(std::move(text), recordLength);
-    if (form.openStatus != "00") return form;
+    if (!form.openStatus.isOk()) return form;
     return readLines(reader, std::move(form));
 }
 

@@ -164,6 +164,26 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
 INSTANTIATE_TEST_SUITE_P(Dialects, TryCommand, ::testing::ValuesIn(dialects),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A TMPDIR relative to the working directory: the scratch directory is made there and named
+// by its absolute path, so that cobc and the program, which run inside it, find it.
+TEST(TryTmpdir, ARelativeOneIsFoundByCobcAndTheProgram) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession setup;
+    ASSERT_TRUE(setup.started()) << setup.startError();
+    const fs::path dir = paintForms(setup, {exampleForm()});
+    fs::create_directory(dir / "scratch");
+    TmuxSession t(korvanteIn(dir, "try CUST", "env TMPDIR=scratch"));
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+    t.sendKeys(dialects[0].endKey);
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+    const std::string line = scratchLine(t, "CUST");
+    EXPECT_EQ(fs::path(scratchOf(line)).parent_path(), fs::canonical(dir / "scratch"))
+        << t.screenDump();
+    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
+}
+
 // From the menu prompt: the stored form CUST opened, left with Esc, no print, formatted with
 // default names; the summary waits.
 void generateStoredForm(TmuxSession& t) {

@@ -43,7 +43,7 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
         out.failures.emplace_back("the generation did not complete");
     const std::vector<std::string> skeleton = readSkeletonNames(dir.string(), dialect);
     out.warnings =
-        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeleton, dialect});
+        checkCompile({ScreenMode::Screen, params, settled.fields(), skeleton, dialect});
     if (!out.failures.empty()) return out;
     const ProgramBuild built = buildProgram(params, dir.string(), dialect);
     if (built.result != ProgramBuild::Result::Built) {

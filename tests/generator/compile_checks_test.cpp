@@ -649,7 +649,7 @@ TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
 // The words of a sample skeleton, as the program builder reads it.
 std::vector<std::string> namesOfSkeleton(const fs::path& path) {
     LineReader reader;
-    EXPECT_EQ(reader.open(path.string(), 80), "00");
+    EXPECT_EQ(reader.open(path.string(), 80).text(), "00");
     std::vector<std::string> lines;
     for (std::string record; reader.next(record);) lines.push_back(record);
     return skeletonNames(lines);

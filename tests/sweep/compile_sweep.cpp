@@ -418,7 +418,7 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     }
     const std::vector<std::string> skeletonWords = readSkeletonNames(o.dir.string(), dialect);
     o.warnings =
-        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
+        checkCompile({ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
     if (o.buildMessage.empty()) {
         const ProgramBuild build = buildProgram(params, o.dir.string(), dialect);
         o.built = build.result == ProgramBuild::Result::Built;

@@ -80,6 +80,10 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!openForms(console, forms)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
+    if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
+        return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +
+                            " has text past column 80, which screen mode would cut: --report "
+                            "generates it at 132 columns");
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
         skeleton = chooseSkeleton(console, args, dialect);

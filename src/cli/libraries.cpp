@@ -55,4 +55,14 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+int lineBeyondScreen(const FormRecord& form) {
+    constexpr std::size_t screenColumns = 80;
+    for (int line = 3; line <= 22; ++line) {
+        const std::string_view row = form.lines[static_cast<std::size_t>(line - 1)].view();
+        const auto last = row.find_last_not_of(' ');
+        if (last != std::string_view::npos && last >= screenColumns) return line;
+    }
+    return 0;
+}
+
 } // namespace korvante::cli

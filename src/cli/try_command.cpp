@@ -41,6 +41,12 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
         if (!openForms(console, forms)) return false;
         if (!cli::readForm(console, forms, name, read.form)) return false;
     }
+    if (const int wide = lineBeyondScreen(read.form); wide != 0) {
+        console.message("form " + quoted(name) + ": line " + std::to_string(wide) +
+                        " has text past column 80, which screen mode would cut; report mode "
+                        "builds no program to try");
+        return false;
+    }
     // Opened only when it is there: a try never makes it.
     if (FileStatus s = read.fields.openExisting(fieldLibrary);
         !s.isOk() && !(s == FileStatus::missing())) {
@@ -87,6 +93,8 @@ std::optional<TrialProgram> generateInScratch(const TryOptions& o, ReadForm& rea
     GenerationRequest request(o.form, read.form.lines);
     request.dialect = o.dialect;
     request.directory = scratch;
+    // The program is compiled as if in the working directory, with its copybooks.
+    request.compileDirectory = fs::current_path(ec).string();
     const GenerationResult generated = generate(request, read.fields, params, source);
     if (generated.end != GenerationResult::End::Written) {
         report.message(generated.failure);
@@ -98,7 +106,7 @@ std::optional<TrialProgram> generateInScratch(const TryOptions& o, ReadForm& rea
         report.message(generated.programFailure);
         return std::nullopt;
     }
-    TrialProgram program{std::string(params.dataFileName.view()), {}};
+    TrialProgram program{std::string(params.dataFileName.view()), {}, request.compileDirectory};
     for (const CompileWarning& w : generated.warnings) program.warnings.push_back(w.text);
     return program;
 }

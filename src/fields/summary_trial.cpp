@@ -46,7 +46,10 @@ int trySteps(const GenerationParameters& params, const std::vector<CompileWarnin
                 r.message("cannot copy " + source + " into " + scratch + ": " + ec.message());
                 return std::nullopt;
             }
-            TrialProgram program{std::string(params.dataFileName.view()), {}};
+            // The copybooks of the directory the program was written to, as a compile there.
+            TrialProgram program{std::string(params.dataFileName.view()),
+                                 {},
+                                 std::filesystem::absolute(directory, ec).string()};
             for (const CompileWarning& w : warnings) program.warnings.push_back(w.text);
             return program;
         },

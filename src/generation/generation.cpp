@@ -1,5 +1,6 @@
 #include "generation/generation.h"
 
+#include "generator/copybook_check.h"
 #include "generator/program_builder.h"
 #include "generator/settled_field.h"
 
@@ -126,7 +127,9 @@ GenerationResult generate(const GenerationRequest& request, FieldStore& store,
     }
     const std::vector<std::string> skeletonWords =
         screen ? readSkeletonNamesAt(skeleton) : std::vector<std::string>{};
-    r.warnings = checkCompile({request.mode, params, settled, skeletonWords, r.dialect});
+    r.warnings = checkCompileAt({request.mode, params, settled, skeletonWords, r.dialect},
+                                request.compileDirectory.empty() ? request.directory
+                                                                 : request.compileDirectory);
     return r;
 }
 

@@ -43,6 +43,9 @@ struct GenerationRequest {
     ScreenMode mode = ScreenMode::Screen;
     Dialect dialect = Dialect::Classic; // as chosen; report mode writes the classic modules
     std::string directory = ".";        // where the modules and FORMOUT9.COB are written
+    // Where the program will be compiled, so where cobc looks for its copybook first; empty:
+    // directory.
+    std::string compileDirectory;
     // The skeleton FORMOUT9.COB is built from (screen mode); empty: the dialect's skeleton
     // (FORMIN3 or FORMIN3S) in directory.
     std::string skeleton;

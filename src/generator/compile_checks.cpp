@@ -227,11 +227,14 @@ private:
         // field's preface; the skeleton's statements name them from the parameters.
         const std::string recordItem = recordPreface_ + "REC";
         const std::string keyItem = recordPreface_ + "KEY";
+        bool otherNames = false;
         if (checkParameterName("Record name", recordItem, NamePlace::Data)) {
             declareParameterName("Record name", "the record name", recordItem);
-            if (upperWord(record) != upperWord(recordItem))
+            if (upperWord(record) != upperWord(recordItem)) {
                 warn(CompileProblem::RecordNameUndeclared,
                      "Record name \"" + std::string(record) + "\": the record is " + recordItem);
+                otherNames = true;
+            }
         }
         if (p.keyGroupFlag.view() != "K") {
             warn(CompileProblem::RecordNameUndeclared, "Key group flag \"" +
@@ -239,10 +242,18 @@ private:
                                                            "\": the record gets no key group");
         } else if (checkParameterName("Key name", keyItem, NamePlace::Data)) {
             declareParameterName("Key name", "the key name", keyItem);
-            if (upperWord(key) != upperWord(keyItem))
+            if (upperWord(key) != upperWord(keyItem)) {
                 warn(CompileProblem::RecordNameUndeclared,
                      "Key name \"" + std::string(key) + "\": the key group is " + keyItem);
+                otherNames = true;
+            }
         }
+        // The record is named from the preface its fields keep in their own records, which a
+        // new answer to the preface question does not change (E derives the names from it).
+        if (otherNames && !recordPreface_.empty())
+            warn(CompileProblem::RecordNameUndeclared, "Fields have preface " + recordPreface_ +
+                                                           ": F9 at each field's name, or answer " +
+                                                           recordPreface_ + " in E");
     }
 
     // Checks one generated name of a field; false when it has a problem (then warned). The

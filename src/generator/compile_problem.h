@@ -21,6 +21,11 @@ enum class CompileProblem {
     KeyFieldCount,        // not a digit from 1 to the number of input fields
     RecordNameUndeclared, // record or key name other than the record layout declares
     NoFileDescription,    // no copylib, yet the FD flag leaves the FD out
+    // The copybook of the copylib module.
+    CopybookMissing,     // not where cobc looks, or not readable
+    CopybookUndeclared,  // a name the program uses that it does not declare as it must
+    CopybookFileEntry,   // the FD missing, of another file, or there as well as FORMOUT8's
+    CopybookFixedFormat, // a line that only fixed format takes; the program is free format
     // Names.
     NotAWord,     // not a COBOL word
     ReservedWord, // a word GnuCOBOL reserves in that place

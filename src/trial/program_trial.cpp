@@ -63,9 +63,11 @@ std::string removeScratchDirectory(const std::string& path) {
     return {};
 }
 
-Compilation compileProgram(const std::string& directory) {
+Compilation compileProgram(const std::string& directory, const std::string& copyDirectory) {
     ChildRequest request;
     request.argv = {"cobc", "-x", std::string(trialSource)};
+    if (!copyDirectory.empty())
+        request.argv.insert(request.argv.begin() + 1, {"-I", copyDirectory});
     request.directory = directory;
     request.environment = processEnvironment();
     request.outputPath = joinPath(directory, compileLog);

@@ -41,7 +41,9 @@ struct [[nodiscard]] Compilation {
 // cobc -x FORMOUT9.COB in directory, its messages kept in directory/cobc.log. SIGINT and
 // SIGQUIT end the wait as SIGHUP and SIGTERM do (reported as a stop signal): a compile is
 // never the user's program.
-Compilation compileProgram(const std::string& directory);
+// copyDirectory, when given, is searched for copybooks right after directory (cobc -I), as if
+// the program were compiled there.
+Compilation compileProgram(const std::string& directory, const std::string& copyDirectory = {});
 
 // The environment of the program: this one without the names GnuCOBOL would take as another
 // place for its data file (COB_FILE_PATH, and DD_name, dd_name and name for the data file

@@ -26,7 +26,7 @@ TrialEnd inScratch(const std::string& scratch, const PlaceProgram& place, TrialR
 
     const std::string source(trialSource);
     report.message("compiling " + source + " in " + scratch);
-    const Compilation compiled = compileProgram(scratch);
+    const Compilation compiled = compileProgram(scratch, program->copyDirectory);
     if (compiled.stopSignal) return stopped(compiled.stopSignal);
     switch (compiled.result) {
     case Compilation::Result::Compiled:
@@ -46,7 +46,10 @@ TrialEnd inScratch(const std::string& scratch, const PlaceProgram& place, TrialR
 
     const ChildEnd ran = runTrialProgram(scratch, program->dataFileName);
     if (ran.stopSignal) return stopped(ran.stopSignal);
-    if (ran.result == ChildEnd::Result::Ended && ran.signal == SIGINT)
+    // Ended by Ctrl-C, or ended badly after it (a program that catches SIGINT, as GnuCOBOL's
+    // runtime does, ends with a status of its own).
+    if (ran.result == ChildEnd::Result::Ended &&
+        (ran.signal == SIGINT || (ran.interrupted && ran.exitStatus != 0)))
         return {TrialEnd::Result::Interrupted, SIGINT, {}};
     if (const std::string problem = programEndText(ran); !problem.empty()) {
         report.message(problem);

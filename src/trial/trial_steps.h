@@ -8,7 +8,8 @@
 // until it is removed, and looked at between the steps. SIGHUP and SIGTERM stop the trial at
 // any step (a running child is ended first). SIGINT and SIGQUIT stop it too until the program
 // starts (while cobc runs, or between steps); once the program runs they are the program's,
-// and a program that Ctrl-C ended is an end the user chose, not a failure to report.
+// and a program that Ctrl-C ended (by the signal, or with a status of its own after catching
+// it) is an end the user chose, not a failure to report.
 
 #include <functional>
 #include <optional>
@@ -32,6 +33,7 @@ public:
 struct TrialProgram {
     std::string dataFileName;          // kept out of the program's environment
     std::vector<std::string> warnings; // the generation's, shown when it does not compile
+    std::string copyDirectory; // searched for copybooks after the scratch directory; or empty
 };
 
 // Puts FORMOUT9.COB into the scratch directory: the program, or nothing after saying why

@@ -461,6 +461,14 @@ const char* kindName(CompileProblem p) {
         return "record name undeclared";
     case CompileProblem::NoFileDescription:
         return "no file description";
+    case CompileProblem::CopybookMissing:
+        return "copybook missing";
+    case CompileProblem::CopybookUndeclared:
+        return "copybook undeclared";
+    case CompileProblem::CopybookFileEntry:
+        return "copybook file entry";
+    case CompileProblem::CopybookFixedFormat:
+        return "copybook fixed format";
     case CompileProblem::NotAWord:
         return "not a word";
     case CompileProblem::ReservedWord:

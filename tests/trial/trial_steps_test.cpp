@@ -88,6 +88,19 @@ TEST(TrialSteps, EachEndOfATrialUnderARelativeTmpdir) {
          Result::Interrupted,
          SIGINT,
          {compiling}},
+        // Ctrl-C reaches the whole process group; GnuCOBOL's runtime catches it and exits 2.
+        {"Ctrl-C caught, then status 2",
+         "#!/bin/sh\nkill -INT $PPID; exit 2\n",
+         {},
+         Result::Interrupted,
+         SIGINT,
+         {compiling}},
+        {"Ctrl-C caught, then status 0",
+         "#!/bin/sh\nkill -INT $PPID; exit 0\n",
+         {},
+         Result::Ran,
+         0,
+         {compiling}},
         {"does not compile",
          "#!/bin/sh\n# fails\n",
          {},
@@ -138,7 +151,7 @@ TEST(TrialSteps, EachEndOfATrialUnderARelativeTmpdir) {
                     return std::nullopt;
                 }
                 test_support::writeFile(fs::path(scratch) / "FORMOUT9.COB", *c.program);
-                return TrialProgram{"CUST    ", {"Line 3 col 27: the picture"}};
+                return TrialProgram{"CUST    ", {"Line 3 col 27: the picture"}, {}};
             },
             report, c.keep);
         EXPECT_EQ(end.result, c.result);

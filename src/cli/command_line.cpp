@@ -21,7 +21,7 @@ constexpr std::string_view usageText =
     "       korvante help [COMMAND] | -h | --help | -V | --version\n";
 
 constexpr std::string_view aboutText =
-    "COBOL Screen designer & Code generator, version 1.00.\n"
+    "COBOL Screen designer & Code generator, version " KORVANTE_VERSION ".\n"
     "Without a command it paints data-entry forms on an 80 x 25 terminal, keeps them\n"
     "in FORMIN.DAT and generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
@@ -45,7 +45,7 @@ constexpr std::string_view optionsText =
     "  -V, --version       show the version\n"
     "  --                  the end of the options: what follows is the command\n";
 
-constexpr std::string_view versionText = "korvante version 1.00\n";
+constexpr std::string_view versionText = "korvante version " KORVANTE_VERSION "\n";
 
 std::string programHelp() {
     std::string text = std::string(usageText) + "\n" + std::string(aboutText) +

@@ -68,14 +68,16 @@ FileText readStandardInput(std::size_t limit) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            in.error = std::string(standardInputName) + ": " + std::strerror(errno);
+            // Named in the text: "standard input" is no file name to quote.
+            in.result = FileResult::failure("", std::string(standardInputName) + ": " +
+                                                    std::strerror(errno));
             return in;
         }
         if (got == 0) return in;
         in.text.append(buffer, static_cast<std::size_t>(got));
         if (in.text.size() > limit) {
-            in.error = std::string(standardInputName) + ": more than " +
-                       std::to_string(limit >> 20) + " MiB";
+            in.result = FileResult::failure("", std::string(standardInputName) + ": more than " +
+                                                    std::to_string(limit >> 20) + " MiB");
             return in;
         }
     }
@@ -121,7 +123,7 @@ std::optional<Incoming> readStandardIncoming(Console& console,
     const std::string shown(standardInputName);
     const FileText whole = readStandardInput(formFileLimit);
     if (!whole.ok()) {
-        console.message(whole.error);
+        console.message(whole.result.text());
         return std::nullopt;
     }
     if (looksLikeFormFile(whole.text))
@@ -149,13 +151,13 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     const std::string shown = shownName(path);
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
-        console.message(start.error);
+        console.message(start.result.text());
         return std::nullopt;
     }
     if (looksLikeFormFile(start.text)) {
         const FileText whole = readTextFile(path, formFileLimit);
         if (!whole.ok()) {
-            console.message(whole.error);
+            console.message(whole.result.text());
             return std::nullopt;
         }
         return formOfFile(console, path, whole.text, shown, name);

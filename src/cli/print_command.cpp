@@ -18,9 +18,9 @@ int runPrint(Console& console, const Arguments& args) {
     if (!readForm(console, forms, *name, form)) return exitFailure;
     forms.close();
     // The rows the painter opens the form with, as the print question prints them.
-    const std::string problem = appendPrintJob(
-        std::string(file_names::printer), printerStream(form.lines, formLineCount(form.lines)));
-    if (!problem.empty()) return console.fail(problem);
+    const FileResult printed = appendPrintJob(std::string(file_names::printer),
+                                              printerStream(form.lines, formLineCount(form.lines)));
+    if (!printed.ok()) return console.fail(notPrinted(printed));
     return exitSuccess;
 }
 

@@ -12,20 +12,17 @@ namespace korvante::cli {
 
 namespace {
 
-std::string reason(const std::string& path, int error) {
-    return path + ": " + std::strerror(error);
-}
-
 // Opens a regular file for reading without waiting on anything else.
-int openRegular(const std::string& path, std::string& error) {
+int openRegular(const std::string& path, FileResult& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = reason(path, errno);
+        error = FileResult::systemFailure(path, errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? path + ": is a directory" : path + ": is not a regular file";
+        error = FileResult::failure(path, S_ISDIR(st.st_mode) ? "is a directory"
+                                                              : "is not a regular file");
         ::close(fd);
         return -1;
     }
@@ -51,22 +48,23 @@ bool readUpTo(int fd, std::size_t count, std::string& out) {
 
 FileText readTextFile(const std::string& path, std::size_t limit) {
     FileText file;
-    const int fd = openRegular(path, file.error);
+    const int fd = openRegular(path, file.result);
     if (fd < 0) return file;
     // One byte past the limit tells a file that is too long.
     if (!readUpTo(fd, limit + 1, file.text))
-        file.error = reason(path, errno);
+        file.result = FileResult::systemFailure(path, errno);
     else if (file.text.size() > limit)
-        file.error = path + ": too long (more than " + std::to_string(limit) + " bytes)";
+        file.result =
+            FileResult::failure(path, "too long (more than " + std::to_string(limit) + " bytes)");
     ::close(fd);
     return file;
 }
 
 FileText readFileStart(const std::string& path, std::size_t count) {
     FileText file;
-    const int fd = openRegular(path, file.error);
+    const int fd = openRegular(path, file.result);
     if (fd < 0) return file;
-    if (!readUpTo(fd, count, file.text)) file.error = reason(path, errno);
+    if (!readUpTo(fd, count, file.text)) file.result = FileResult::systemFailure(path, errno);
     ::close(fd);
     return file;
 }

@@ -15,8 +15,8 @@ namespace korvante::cli {
 
 struct [[nodiscard]] FileText {
     std::string text;
-    std::string error; // "PATH: reason" when it could not be read
-    bool ok() const { return error.empty(); }
+    FileResult result; // why it could not be read
+    bool ok() const { return result.ok(); }
 };
 
 // At most limit bytes; a longer file is an error.

@@ -116,7 +116,7 @@ ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(std::ma
         }
         const OutputFile out = openOutputFile(path, false);
         if (out.fd < 0) {
-            impl_->fail(f, "cannot create", out.reason);
+            impl_->fail(f, "cannot create", out.result.reason());
             continue;
         }
         f.device = ::fdopen(out.fd, "w");

@@ -11,7 +11,7 @@ int runDelete(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "delete", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Write)) return exitFailure;
     const FileStatus status = forms.remove(*name);
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())

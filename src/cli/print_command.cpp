@@ -13,7 +13,7 @@ int runPrint(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "print", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     FormRecord form;
     if (!readForm(console, forms, *name, form)) return exitFailure;
     forms.close();

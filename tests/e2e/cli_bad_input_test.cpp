@@ -142,7 +142,7 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"skeleton too large",
          {"generate", "CUST", "--skeleton", "huge"},
          1,
-         "korvante: Cannot read huge: larger than 16 MiB, too large for a skeleton\n",
+         "korvante: cannot read huge: larger than 16 MiB, too large for a skeleton\n",
          [](CliBadInput& t) {
              t.write("huge", " IDENTIFICATION DIVISION.\n");
              std::filesystem::resize_file(t.dir_ / "huge", (std::uintmax_t{16} << 20) + 1);

@@ -60,7 +60,8 @@ struct DialectCase {
     Dialect dialect;
 };
 const DialectCase dialects[] = {
-    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 12, Dialect::Classic},
+    // The classic summary has the note of the sales above it.
+    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 13, Dialect::Classic},
     {"screen", "12", "Escape", "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)", 14,
      Dialect::Screen},
 };

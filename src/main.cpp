@@ -34,7 +34,7 @@ constexpr std::string_view helpText =
     "summary is back; korvante try NAME does the same for a stored form.\n"
     "%SUBCOMMANDS%"
     "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
-    "                     skeleton FORMIN3 (the default)\n"
+    "                     skeleton FORMIN3 (the default, or what KORVANTE_DIALECT says)\n"
     "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
     "                     numbers are typed with sign, decimal point and commas\n"
     "  --help             show this text\n"
@@ -87,7 +87,16 @@ RunEnd run(korvante::Dialect dialect) {
 
 int main(int argc, char** argv) {
     korvante::Dialect dialect = korvante::Dialect::Classic;
-    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+    if (argc == 1) {
+        const char* chosen = std::getenv(korvante::dialectVariable.data());
+        const auto fromEnvironment = korvante::defaultDialect(chosen);
+        if (!fromEnvironment) {
+            print(stderr, "korvante: unknown dialect " + std::string(chosen) + " in " +
+                              std::string(korvante::dialectVariable) + "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *fromEnvironment;
+    } else if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
         const auto chosen = korvante::parseDialect(argv[2]);
         if (!chosen) {
             print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +

@@ -70,6 +70,10 @@ int runGenerate(Console& console, const Arguments& args) {
         const auto parsed = parseDialect(*d);
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        chosen = *fromEnvironment;
+    } else {
+        return console.usage("generate", "KORVANTE_DIALECT takes classic or screen");
     }
     const Dialect dialect = generatedDialect(mode, chosen);
     const std::string directory = args.value("output").value_or(".");

@@ -315,6 +315,9 @@ FileStatus IndexedFile::create(const std::string& path) {
     if (made.ok()) made = pending.close(false); // SQLite writes and syncs it from here
     if (!made.ok()) return fail(FileStatus::notUsable(), "cannot be created: " + made.reason());
     const std::string temporary = pending.path();
+    // SQLite's own files beside it go too when a signal ends the run meanwhile.
+    const RemovedOnStop journal(temporary + "-journal"), log(temporary + "-wal"),
+        shared(temporary + "-shm");
 
     FileStatus s = connect(temporary, SQLITE_OPEN_READWRITE);
     if (s == FileStatus::ok()) {

@@ -85,7 +85,7 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms)) return exitFailure;
+        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
     if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
@@ -101,6 +101,11 @@ int runGenerate(Console& console, const Arguments& args) {
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !r.ok())
         return console.fail(r.text());
+    if (skeleton) {
+        if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
+            !problem.empty())
+            return console.fail(problem);
+    }
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -25,8 +26,8 @@ constexpr std::string_view aboutText =
     "Without a command it paints data-entry forms on an 80 x 25 terminal, keeps them\n"
     "in FORMIN.DAT and generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
-    "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
-    "the marks off.\n"
+    "numeric fields in red, alphanumeric fields in magenta (on a terminal without\n"
+    "colours in reverse video and underlined); press it again to take the marks off.\n"
     "F5 tries the program just generated, at the summary of a generation in screen\n"
     "mode: it is compiled with cobc -x and run in a scratch directory of its own,\n"
     "then the summary is back; korvante try NAME does the same for a stored form.\n";
@@ -36,7 +37,8 @@ constexpr std::string_view optionsText =
     "  -C DIR              work in DIR instead of the current directory (given again:\n"
     "                      relative to the one before)\n"
     "  --dialect classic   generate positional DISPLAY and ACCEPT statements into the\n"
-    "                      skeleton FORMIN3 (the default)\n"
+    "                      skeleton FORMIN3 (the default, or what KORVANTE_DIALECT\n"
+    "                      says)\n"
     "  --dialect screen    generate a GnuCOBOL SCREEN SECTION into the skeleton\n"
     "                      FORMIN3S: numbers are typed with sign, decimal point and\n"
     "                      commas; generate and try take it as their own --dialect,\n"
@@ -192,8 +194,17 @@ CommandLineEnd runCommandLine(const std::vector<std::string>& args, std::FILE* o
         if (::chdir(directory.c_str()) != 0)
             return {.status =
                         console.fail("-C " + shownName(directory) + ": " + std::strerror(errno))};
-    if (rest.empty())
-        return {.interactive = true, .dialect = globals->dialect.value_or(Dialect::Classic)};
+    if (rest.empty()) {
+        if (globals->dialect) return {.interactive = true, .dialect = *globals->dialect};
+        const char* chosen = std::getenv(dialectVariable.data());
+        const std::optional<Dialect> fromEnvironment = defaultDialect(chosen);
+        if (!fromEnvironment) {
+            console.message("unknown dialect " + withoutControls(chosen) + " in " +
+                            std::string(dialectVariable) + "; use classic or screen");
+            return {.status = exitUsage};
+        }
+        return {.interactive = true, .dialect = *fromEnvironment};
+    }
 
     const Command* command = findCommand(rest.front());
     if (command == nullptr) {

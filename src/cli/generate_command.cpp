@@ -73,6 +73,10 @@ int runGenerate(Console& console, const Arguments& args) {
         const auto parsed = parseDialect(*d);
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        chosen = *fromEnvironment;
+    } else {
+        return console.usage("generate", "KORVANTE_DIALECT takes classic or screen");
     }
     if (args.has("write-copybook") && mode == ScreenMode::Report)
         return console.usage("generate", "--write-copybook writes the copybook of the program, "
@@ -161,7 +165,7 @@ constexpr Synopsis synopses[] = {
 
 constexpr OptionSpec options[] = {
     {"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
-    {"dialect", 0, true, "NAME", "classic (the default) or screen (a SCREEN SECTION)"},
+    {"dialect", 0, true, "NAME", "classic or screen (default: KORVANTE_DIALECT, else classic)"},
     {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
     {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"},
     {"write-copybook", 0, false, "", "write the copylib module's copybook into DIR"}};

@@ -163,6 +163,10 @@ int runTry(Console& console, const Arguments& args) {
         const auto dialect = parseDialect(*d);
         if (!dialect) return console.usage("try", "--dialect takes classic or screen");
         options.dialect = *dialect;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        options.dialect = *fromEnvironment;
+    } else {
+        return console.usage("try", "KORVANTE_DIALECT takes classic or screen");
     }
     options.skeleton = args.value("skeleton").value_or("");
     options.keep = args.has("keep");
@@ -180,7 +184,7 @@ constexpr Synopsis synopses[] = {
     {"try NAME", "compile and run the form's program on this terminal"}};
 
 constexpr OptionSpec options[] = {
-    {"dialect", 0, true, "DIALECT", "classic (the default) or screen"},
+    {"dialect", 0, true, "DIALECT", "classic or screen (default: KORVANTE_DIALECT, else classic)"},
     {"keep", 0, false, "", "keep the scratch directory"},
     {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE, not the sample"},
     {"report", 0, false, "", "refused: report mode builds no complete program"}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/field_attributes.h"
+#include "core/file_names.h"
 #include "core/file_status.h"
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
@@ -19,7 +20,7 @@ struct FieldStoreLayout {
     using Record = FieldRecordText;
     using Key = FieldKey;
     static constexpr std::size_t recordSize = FieldRecordText::size();
-    static constexpr const char* defaultPath = "FIELDIN.DAT";
+    static constexpr const char* defaultPath = file_names::fieldLibrary.data();
     static std::string_view encode(const FieldRecordText& record) { return record.view(); }
     static void decode(std::string_view bytes, FieldRecordText& record) { record.assign(bytes); }
 };

@@ -153,8 +153,11 @@ Settlement FieldSourceDialog::settle(const FormItem& field, FieldSource& source)
         if (mode_ == NamingMode::Enter)
             if (FileStatus s = rewriteField(store_, key, record); !s.isOk()) return stop(s);
 
+        FieldAttributes attributes;
+        if (FileStatus s = store_.readAttributes(key, attributes); !s.isOk()) return stop(s);
         source = prepareNames(record.fieldName.view(), record.preface.view(),
                               record.screenInput.view() == "Y", !params_.copylibName.blank());
+        source.attributes = std::move(attributes);
         return Settlement::Settled;
     }
 }

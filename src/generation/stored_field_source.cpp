@@ -28,8 +28,16 @@ Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source)
     }
     params_.workingPreface = record.preface;
     deriveTrimmedPreface(params_);
+    FieldAttributes attributes;
+    if (store_.isOpen()) {
+        if (const FileStatus a = store_.readAttributes(key, attributes); !a.isOk()) {
+            failure_ = store_.failureText(a);
+            return Settlement::Stop;
+        }
+    }
     source = prepareNames(record.fieldName.view(), record.preface.view(),
                           record.screenInput.view() == "Y", !params_.copylibName.blank());
+    source.attributes = std::move(attributes);
     return Settlement::Settled;
 }
 

@@ -1,5 +1,6 @@
 #include "generator/accept_writer.h"
 
+#include "generator/attribute_code.h"
 #include "generator/file_side_name.h"
 #include "generator/line_builder.h"
 #include "generator/numeric_entry.h"
@@ -8,6 +9,10 @@ namespace korvante {
 
 void AcceptWriter::writeAt7(std::string_view text) {
     formout7_(LineBuilder::at7(text));
+}
+
+void AcceptWriter::writeLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) writeAt7(line);
 }
 
 void AcceptWriter::head() {
@@ -36,6 +41,24 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
     formout7_(paragraph.str());
     formout7_(LineBuilder::blank());
 
+    // The attributes: a default for a new record (not on a key field, which is entered before
+    // the record is known), the help line, and the paragraph a refused value goes back to,
+    // after the help line so that the refusal's message stays on line 24.
+    const FieldAttributes& attributes = source.attributes;
+    const std::string label = fieldLabel(textBefore, source);
+    std::string again(trimmed(saved.view().substr(1)));
+    if (!again.empty() && again.back() == '.') again.pop_back();
+    const bool helpAndCheck =
+        !attributes.help.empty() && (attributes.hasChecks() || field.kind == ItemKind::Numeric);
+    if (helpAndCheck) again.replace(again.find("-ENTER-"), 7, "-AGAIN-");
+    const AttributeRoutine routine{field, source, dialect_, label, again};
+    if (static_cast<int>(counter_) > (keyDigit & 0x0F)) writeLines(defaultLines(routine));
+    writeLines(helpLines(routine));
+    if (helpAndCheck) formout7_(LineBuilder().literal(" ").literal(again).literal(".").str());
+    LineBuilder item;
+    const std::string recordItem =
+        std::string(trimmed(appendFileSideName(item, source).str().substr(textStartColumn - 1)));
+
     if (dialect_ == Dialect::Screen) {
         // The key that ended the entry is in the CRT status: KEY-F10 and KEY-BACK (Esc, F9)
         // are its conditions in the skeleton.
@@ -44,9 +67,16 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
                       .trimmed(source.screenName.view())
                       .periodIfRoom()
                       .str());
-        if (field.kind == ItemKind::Numeric)
-            typedNumber(field, source, fieldLabel(textBefore, source),
-                        trimmed(saved.view().substr(1)));
+        if (field.kind == ItemKind::Numeric) {
+            const std::string againLine = again + ".";
+            typedNumber(field, source, label,
+                        helpAndCheck ? std::string_view(againLine)
+                                     : trimmed(saved.view().substr(1)),
+                        routine);
+        } else {
+            writeLines(clearLines(routine));
+            writeLines(checkLines(routine, recordItem));
+        }
         writeAt7("     IF KEY-F10");
         writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
         writeAt7("     IF KEY-BACK");
@@ -62,9 +92,16 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
                       .upTo(source.dataName.view(), source.delimiter)
                       .literal(" WITH ")
                       .str());
-        writeAt7(field.kind == ItemKind::Alphanumeric ? "             AUTO-SKIP UPDATE SPACE-FILL."
-                                                      : "             AUTO-SKIP UPDATE ZERO-FILL.");
+        const std::vector<std::string> clauses = attributeClauses(attributes, true);
+        const std::string fill = field.kind == ItemKind::Alphanumeric
+                                     ? "             AUTO-SKIP UPDATE SPACE-FILL"
+                                     : "             AUTO-SKIP UPDATE ZERO-FILL";
+        writeAt7(clauses.empty() ? fill + "." : fill);
+        for (std::size_t i = 0; i < clauses.size(); ++i)
+            writeAt7("             " + clauses[i] + (i + 1 == clauses.size() ? "." : ""));
         writeAt7("     ACCEPT BACK-TAB FROM ESCAPE KEY.");
+        writeLines(clearLines(routine));
+        writeLines(checkLines(routine, recordItem));
         writeAt7("     IF BACK-TAB = 11");
         writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
         writeAt7("     IF BACK-TAB = 01 OR 10");
@@ -107,7 +144,8 @@ void AcceptWriter::keyBlock(const GenerationParameters& params) {
 }
 
 void AcceptWriter::typedNumber(const FormItem& field, const FieldSource& source,
-                               std::string_view label, std::string_view paragraph) {
+                               std::string_view label, std::string_view paragraph,
+                               const AttributeRoutine& routine) {
     typedNumbers_ = true;
     const NumericEntry entry = numericEntry(field);
     const std::string text = enteredTextName(source);
@@ -116,6 +154,8 @@ void AcceptWriter::typedNumber(const FormItem& field, const FieldSource& source,
     // The terminal is gone: nothing typed is taken.
     writeAt7("     IF KEY-HANG-UP");
     writeAt7("         GO TO P-7000-ENTER-DATA-EXIT.");
+    // Required and full look at the text as typed.
+    writeLines(checkLines(routine, text));
     formout7_(LineBuilder().literal("     MOVE ").literal(text).literal(" TO NE-TEXT.").str());
     formout7_(LineBuilder()
                   .literal("     MOVE ")
@@ -139,6 +179,7 @@ void AcceptWriter::typedNumber(const FormItem& field, const FieldSource& source,
     writeAt7("     IF NE-REFUSED AND NOT KEY-BACK");
     writeAt7("         DISPLAY NE-MESSAGE AT LINE 24 COL 1");
     formout7_(LineBuilder().literal("         GO TO ").literal(paragraph).str());
+    writeLines(rangeLines(routine));
     writeAt7("     IF NE-TAKEN");
     LineBuilder compute;
     compute.literal("         COMPUTE ");

@@ -5,9 +5,11 @@
 // numeric field's text is checked and converted into its record item (numeric_entry.h).
 
 #include <string>
+#include <vector>
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
+#include "generator/attribute_code.h"
 #include "generator/field_source.h"
 #include "generator/form_item.h"
 #include "generator/module_sink.h"
@@ -34,10 +36,11 @@ private:
     ModuleWriter formout7_;
     void writeAt7(std::string_view text);
     void keyBlock(const GenerationParameters& params);
+    void writeLines(const std::vector<std::string>& lines);
     // The screen dialect's check and conversion of the text typed into a numeric field,
-    // after its ACCEPT; the refused text is entered again.
+    // after its ACCEPT, with the checks of its attributes; the refused text is entered again.
     void typedNumber(const FormItem& field, const FieldSource& source, std::string_view label,
-                     std::string_view paragraph);
+                     std::string_view paragraph, const AttributeRoutine& routine);
     // P-7900-CHECK-NUMBER, which the typed numbers are checked with.
     void checkNumberParagraph();
     bool typedNumbers_ = false;

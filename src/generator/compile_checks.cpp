@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "generator/attribute_checks.h"
 #include "generator/classic_entry_notes.h"
 #include "generator/formout_writer.h"
 #include "generator/numeric_entry.h"
@@ -113,8 +114,15 @@ public:
         declareFixedNames();
         checkParameters(copylib);
         for (const SettledField& f : c_.fields) checkField(f, copylib);
-        std::stable_partition(warnings_.begin(), warnings_.end(),
-                              [](const CompileWarning& w) { return w.rejected(); });
+        for (const AttributeProblem& p : attributeProblems(c_.fields))
+            warn(CompileProblem::Attribute, where(p.field->item) + ": " + p.what,
+                 p.field->item.rowNumber + 2, p.field->item.startColumn,
+                 WarningSeverity::Attribute);
+        // What cobc rejects first, then the attributes, then the notes.
+        std::stable_sort(warnings_.begin(), warnings_.end(),
+                         [](const CompileWarning& a, const CompileWarning& b) {
+                             return a.severity < b.severity;
+                         });
         return std::move(warnings_);
     }
 
@@ -371,7 +379,10 @@ std::vector<CompileWarning> checkCompile(const CompileCheck& check) {
 std::string moreWarningsLine(std::span<const CompileWarning> rest) {
     const auto rejected = std::count_if(rest.begin(), rest.end(),
                                         [](const CompileWarning& w) { return w.rejected(); });
-    const auto notes = static_cast<std::ptrdiff_t>(rest.size()) - rejected;
+    const auto attributes = std::count_if(rest.begin(), rest.end(), [](const CompileWarning& w) {
+        return w.severity == WarningSeverity::Attribute;
+    });
+    const auto notes = static_cast<std::ptrdiff_t>(rest.size()) - rejected - attributes;
     // The notes of one generation are of one kind: fields shown as text in the screen
     // dialect, numbers the classic entry cannot take in the classic one.
     const bool entryNotes = std::any_of(rest.begin(), rest.end(), [](const CompileWarning& w) {
@@ -380,6 +391,10 @@ std::string moreWarningsLine(std::span<const CompileWarning> rest) {
     const std::string noted =
         entryNotes ? " numbers the screen dialect takes" : " fields shown as text";
     const std::string more = "... and " + std::to_string(rest.size()) + " more";
+    if (attributes > 0)
+        return more + ": " + std::to_string(rejected) + " problems the compiler will reject, " +
+               std::to_string(attributes) + " of attributes, " + std::to_string(notes) +
+               " fields shown as text";
     if (notes == 0) return more + " problems the compiler will reject";
     if (rejected == 0) return more + noted;
     return more + ": " + std::to_string(rejected) + " problems the compiler will reject, " +

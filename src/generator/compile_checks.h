@@ -23,8 +23,9 @@
 namespace korvante {
 
 enum class WarningSeverity {
-    Rejected, // cobc rejects the program
-    Note,     // the generator wrote something else than painted, and the program compiles
+    Rejected,  // cobc rejects the program
+    Attribute, // an attribute cannot work as meant; the program compiles
+    Note,      // the generator wrote something else than painted, and the program compiles
 };
 
 struct CompileWarning {

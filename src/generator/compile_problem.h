@@ -31,6 +31,8 @@ enum class CompileProblem {
     NotAWord,     // not a COBOL word
     ReservedWord, // a word GnuCOBOL reserves in that place
     DeclaredTwice,
+    // The fields' attributes (attribute_checks.h): the program compiles.
+    Attribute,
 };
 
 } // namespace korvante

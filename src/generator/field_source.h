@@ -3,6 +3,7 @@
 // interface through which it asks: the field source dialog (naming E), the stored source
 // (naming D, no screen), the read-only source of a try, and the recorder around any of them.
 
+#include "core/field_attributes.h"
 #include "core/fixed_text.h"
 #include "generator/form_item.h"
 
@@ -12,9 +13,10 @@ struct FieldSource {
     Fixed<18> fieldName; // the field's name in the data record, subscript appended (AMTI)
     Fixed<9> preface;    // the record name preface in force for this field
     bool screenInput = true;
-    Fixed<25> dataName;   // how generated code refers to the field's item in the data record
-    char delimiter = ' '; // dataName is taken up to this character
-    Fixed<21> screenName; // "PR-" + field name up to its first space
+    Fixed<25> dataName;         // how generated code refers to the field's item in the data record
+    char delimiter = ' ';       // dataName is taken up to this character
+    Fixed<21> screenName;       // "PR-" + field name up to its first space
+    FieldAttributes attributes; // stored beside the field's record; none for most fields
 
     friend bool operator==(const FieldSource&, const FieldSource&) = default;
 };

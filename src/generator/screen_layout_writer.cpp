@@ -1,5 +1,6 @@
 #include "generator/screen_layout_writer.h"
 
+#include "generator/attribute_code.h"
 #include "generator/file_side_name.h"
 #include "generator/line_builder.h"
 #include "generator/numeric_entry.h"
@@ -107,6 +108,9 @@ void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source)
         // Reverse video too: the Linux console drops underline on a coloured screen, vt100 has
         // no colours; every common terminal shows one of the two.
         formout5_(continuation("REVERSE-VIDEO"));
+        for (const std::string& clause :
+             attributeClauses(source.attributes, true, {"UNDERLINE", "REVERSE-VIDEO"}))
+            formout5_(continuation(clause));
         LineBuilder line;
         line.literal("         USING ");
         if (typedNumber)
@@ -114,7 +118,16 @@ void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source)
         else
             formout5_(appendFileSideName(line, source).str());
     } else {
-        formout5_(LineBuilder().literal("     05  ").literal(where).literal(" HIGHLIGHT").str());
+        // Low-light instead of the highlight of a field that is only shown, as cobc takes one.
+        const bool lowlight = source.attributes.lowlight && !source.attributes.highlight;
+        formout5_(LineBuilder()
+                      .literal("     05  ")
+                      .literal(where)
+                      .literal(lowlight ? " LOWLIGHT" : " HIGHLIGHT")
+                      .str());
+        for (const std::string& clause :
+             attributeClauses(source.attributes, false, {"HIGHLIGHT", "LOWLIGHT"}))
+            formout5_(continuation(clause));
         formout5_(continuation("FROM " + std::string(screenName)));
         // The item the screen shows; the program may move a value into it.
         workingItem(screenName, picture.text);

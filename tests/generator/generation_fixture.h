@@ -48,6 +48,7 @@ struct StubSource : FieldSourceProvider {
     std::vector<bool> inputs;
     std::string preface = "CUST-";
     bool copylibNamed = false;
+    std::vector<FieldAttributes> attributes; // of the fields in scan order; none beyond
     std::vector<FormItem> seen;
 
     Settlement settle(const FormItem& field, FieldSource& source) override {
@@ -56,6 +57,7 @@ struct StubSource : FieldSourceProvider {
         const std::string name = n < names.size() ? names[n] : field.defaultName().str();
         const bool input = n < inputs.size() ? inputs[n] : true;
         source = prepareNames(name, preface, input, copylibNamed);
+        if (n < attributes.size()) source.attributes = attributes[n];
         return Settlement::Settled;
     }
 };

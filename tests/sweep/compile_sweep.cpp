@@ -527,6 +527,8 @@ const char* kindName(CompileProblem p) {
         return "reserved word";
     case CompileProblem::DeclaredTwice:
         return "declared twice";
+    case CompileProblem::Attribute:
+        return "attribute";
     }
     return "?";
 }

@@ -10,7 +10,7 @@
 
 #include "core/field_attributes.h"
 #include "core/file_status.h"
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "generator/form_item.h"
 #include "library/field_record.h"
 #include "library/field_store.h"

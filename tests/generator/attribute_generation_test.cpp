@@ -23,8 +23,8 @@ FieldAttributes parsed(const std::string& text) {
     return p.attributes;
 }
 
-testing::Form attributeForm() {
-    return testing::Form()
+tests::Form attributeForm() {
+    return tests::Form()
         .row(1, " Customer 999999")
         .row(2, " Name XXXXXXXXXX  City XXXXXXXX  Pin XXXX")
         .row(3, " Qty 999  Amount ZZZ9.99-  Note XXXXXXXXXXXX");
@@ -50,7 +50,7 @@ std::vector<FieldAttributes> everyAttribute() {
 class AttributeGeneration : public ::testing::TestWithParam<Dialect> {
 public:
     void SetUp() override {
-        if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+        if (!tests::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
         dir = test_support::makeTempDir("korvante-attributes-");
         ASSERT_FALSE(dir.empty());
     }
@@ -65,13 +65,13 @@ public:
 };
 
 TEST_P(AttributeGeneration, EveryAttributeCompilesWithoutAWarning) {
-    testing::StubSource source;
+    tests::StubSource source;
     source.names = {"CUST-NO", "CUST-NAME", "CITY", "PIN", "QTY", "AMOUNT", "NOTE"};
     source.inputs = {true, true, true, true, true, true, false};
     source.preface = "CM-";
     source.attributes = everyAttribute();
-    const testing::CompiledForm out = testing::compileForm(
-        dir, attributeForm(), testing::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL"), source,
+    const tests::CompiledForm out = tests::compileForm(
+        dir, attributeForm(), tests::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL"), source,
         GetParam());
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     EXPECT_TRUE(out.compiled) << out.log;
@@ -134,13 +134,13 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.attributes);
-        const testing::Form form = testing::Form().row(1, std::string(" F ") + c.picture);
-        testing::StubSource source;
+        const tests::Form form = tests::Form().row(1, std::string(" F ") + c.picture);
+        tests::StubSource source;
         source.attributes = {parsed(c.attributes)};
         RecordingSource settled(source);
         MemoryModules modules;
         static_cast<void>(generateModules(form.text(), ScreenMode::Screen,
-                                          testing::dialogParameters("CUST", "CUST-", "1", "P"),
+                                          tests::dialogParameters("CUST", "CUST-", "1", "P"),
                                           settled, modules, Dialect::Screen));
         const auto problems = attributeProblems(settled.fields());
         if (*c.warning == '\0') {

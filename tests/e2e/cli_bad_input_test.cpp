@@ -231,7 +231,8 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
 // A program installed where no sample skeleton was installed beside it (the program of the
 // build directory finds the source tree's), with no FORMIN3 where it works.
 TEST_F(CliBadInput, NoSkeletonAnywhere) {
-    const std::filesystem::path prefix = test_support::makeTempDir("korvante-prefix-");
+    const test_support::ScratchDir prefixScratch("korvante-prefix-");
+    const std::filesystem::path& prefix = prefixScratch.path();
     ASSERT_FALSE(prefix.empty());
     std::filesystem::create_directories(prefix / "bin");
     std::filesystem::copy_file(KORVANTE_BINARY, prefix / "bin" / "korvante");
@@ -246,7 +247,6 @@ TEST_F(CliBadInput, NoSkeletonAnywhere) {
             noSample + " (--skeleton FILE names one)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(snapshot(dir_) == before) << "files changed";
-    std::filesystem::remove_all(prefix);
 }
 
 TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {

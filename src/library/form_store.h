@@ -57,6 +57,7 @@ public:
     using Base::commitBatch;
     using Base::flushBatch;
     using Base::rollbackBatch;
+    using Base::inBatch;
 
     // One line naming the file and saying what the last operation found; empty after "00".
     using Base::errorText;

@@ -193,9 +193,10 @@ void FormUnit::rollback() {
 FileStatus FormUnit::begin() {
     error_.clear();
     stamped_.clear();
-    if (FileStatus s = forms_.beginBatch(); !s.isOk()) return failedForms(s);
+    if (!forms_.inBatch())
+        if (FileStatus s = forms_.beginBatch(); !s.isOk()) return failedForms(s);
     begun_ = true;
-    if (FileStatus s = fields_.beginBatch(); !s.isOk()) {
+    if (FileStatus s = fields_.inBatch() ? FileStatus::ok() : fields_.beginBatch(); !s.isOk()) {
         rollback();
         return failedFields(s);
     }

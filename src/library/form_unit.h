@@ -36,8 +36,8 @@ namespace korvante {
 // The hash a stamp holds: 16 hexadecimal digits of the form's record.
 std::string formStamp(const FormRecord& form);
 
-// One unit of any number of forms. begin() takes both batches (FORMIN.DAT first) and settles
-// what an earlier unit left; replace() changes a form and its records; commit() stores all
+// One unit of any number of forms. begin() takes both batches (FORMIN.DAT first; a batch
+// already open is the unit's from then on) and settles what an earlier unit left; replace() changes a form and its records; commit() stores all
 // of it or, on a failure, none of it (the records are put back). Leaving the scope without a
 // commit takes everything back.
 class FormUnit {

@@ -186,6 +186,7 @@ private:
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
+        if (s.isOk()) settleUnits(console_, forms_);
         if (s.isOk()) return true;
         console_.message(failureOf(forms_, s));
         return false;

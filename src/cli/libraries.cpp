@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "cli/form_names.h"
+#include "library/form_unit.h"
 
 namespace korvante::cli {
 
@@ -14,9 +15,24 @@ std::string failureOf(const FormStore& forms, FileStatus status) {
 
 bool openForms(Console& console, FormStore& forms) {
     const FileStatus status = forms.open(formLibrary);
-    if (status.isOk()) return true;
-    console.message(failureOf(forms, status));
-    return false;
+    if (!status.isOk()) {
+        console.message(failureOf(forms, status));
+        return false;
+    }
+    settleUnits(console, forms);
+    return true;
+}
+
+void settleUnits(Console& console, FormStore& forms) {
+    if (!fileExists(fieldLibrary)) return;
+    FieldStore fields;
+    if (!fields.openExisting(fieldLibrary).isOk()) return; // said by whoever needs the file
+    const FileStatus s = settleInterruptedUnits(forms, fields);
+    if (s.isOk()) return;
+    const std::string why =
+        fields.errorText().empty() ? failureOf(forms, s) : fields.failureText(s);
+    console.message("warning: a change cut short is not settled yet (" + why +
+                    "); the next run settles it");
 }
 
 bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {

@@ -17,8 +17,13 @@ inline const std::string fieldLibrary = "FIELDIN.DAT";
 std::string failureOf(const FormStore& forms, FileStatus status);
 
 // Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
-// False after the message.
+// False after the message. A change of a form and its records that a crash cut short is
+// settled first (settleUnits).
 bool openForms(Console& console, FormStore& forms);
+
+// Settles what a form change cut short left in FIELDIN.DAT (library/form_unit.h), when there
+// is such a file; a failure is a warning, and the next run tries again.
+void settleUnits(Console& console, FormStore& forms);
 
 // Opens FIELDIN.DAT when it exists; false after the message when it cannot be used.
 // opened tells whether it is open (a missing file is no failure).

@@ -1,6 +1,7 @@
-// Seeded random forms, with any bytes in their names, rows and records: exporting them,
-// importing the files into an empty library and exporting again gives the same files, and
-// each form generates the same modules from either library.
+// Seeded random forms, with any bytes in their names, rows and records (flags other than Y and
+// N too): exporting them, importing the files into an empty library and exporting again gives
+// the same files, and each form generates the same modules from either library at its own
+// width (a record's key counts the lines with fields at that width).
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,11 @@ public:
     }
     std::string programParams() { return bytes(17, "PROG.CBL ") + bytes(8, "CM- ") + bytes(3); }
     std::string copylibParams() {
-        return bytes(8, "CPY ") + bytes(19, "KEY- ") + std::string(1, "YN"[below(2)]);
+        return bytes(8, "CPY ") + bytes(19, "KEY- ") + std::string(1, "YN x"[below(4)]);
     }
     std::string fieldRecord() {
-        return bytes(9, "CM-  ") + bytes(18, "CUST-NAME (1) ") + std::string(1, "YN"[below(2)]);
+        return bytes(9, "CM-  ") + bytes(18, "CUST-NAME (1) ") +
+               std::string(1, "YNYN x\0"[below(7)]);
     }
 
 private:
@@ -127,11 +129,18 @@ TEST_F(CliTest, RandomFormsRoundTripAndGenerateTheSameModules) {
     ASSERT_EQ(linesOf(exported).size(), 25u) << exported;
     const Snapshot files = snapshot(dir_ / "one");
 
-    // Every form of the first library, generated in both modes into a directory of its own.
+    // Every form of the first library, generated in both modes into a directory of its own;
+    // a form with text beyond column 80 in report mode only.
     const std::string skeleton = "--skeleton=" + (dir_ / "FORMIN3").string();
+    std::size_t wide = 0;
+    for (const std::string& name : names)
+        if (ok({"export", name}).find("\nmode: report\n") != std::string::npos) ++wide;
     auto generateAll = [&](const std::filesystem::path& dir, const std::string& into) {
         for (std::size_t i = 0; i < names.size(); ++i)
             for (const std::string& mode : {skeleton, std::string("--report")}) {
+                if (mode == skeleton &&
+                    ok({"export", names[i]}).find("\nmode: report\n") != std::string::npos)
+                    continue;
                 const std::string out =
                     into + "/" + std::to_string(i) + (mode == skeleton ? "screen" : "report");
                 ProcessResult r = korvanteIn(dir, {"generate", names[i], mode, "-o", out});
@@ -153,7 +162,7 @@ TEST_F(CliTest, RandomFormsRoundTripAndGenerateTheSameModules) {
 
     ASSERT_NO_FATAL_FAILURE(generateAll(other, (dir_ / "again").string()));
     const Snapshot first = snapshot(dir_ / "modules");
-    EXPECT_EQ(first.size(), 25u * (9 + 8));
+    EXPECT_EQ(first.size(), (25u - wide) * 9 + 25u * 8);
     EXPECT_TRUE(snapshot(dir_ / "again") == first) << "the modules differ";
     // The records the generations created are the same in both libraries as well.
     EXPECT_EQ(korvanteIn(other, {"export", "--all", "three"}).status, 0);

@@ -35,14 +35,15 @@ readme-screens: build
 clean:
 	rm -rf $(BUILD)
 
-# bin/korvante, share/man/man1/korvante.1 and share/korvante/skeletons/ under PREFIX (and
-# DESTDIR, for staging). The program finds its skeletons relative to itself, so the prefix of
-# the build does not matter.
+# bin/korvante (stripped), share/man/man1/korvante.1.gz, share/korvante/skeletons/ and
+# share/doc/korvante/copyright under PREFIX (and DESTDIR, for staging). The program finds its
+# skeletons relative to itself, so the prefix of the build does not matter.
 PREFIX ?= /usr/local
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A .deb of the same files under /usr, left in $(BUILD): sudo apt install ./$(BUILD)/korvante_*.deb
+# A .deb of the same files under /usr, with changelog.Debian.gz and its lintian overrides, left
+# in $(BUILD): sudo apt install ./$(BUILD)/korvante_*.deb
 package: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "cli/command_line.h"
 #include "core/dialect.h"
+#include "core/pending_file.h"
 #include "core/stop_request.h"
 #include "terminal/curses_backend.h"
 #include "terminal/terminal.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr std::string_view helpText =
     "Usage: korvante\n"
     "       korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n"
-    "COBOL Screen designer & Code generator, version 1.00.\n"
+    "COBOL Screen designer & Code generator, version " KORVANTE_VERSION ".\n"
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
@@ -39,7 +40,7 @@ constexpr std::string_view helpText =
     "  --help             show this text\n"
     "  --version          show the version\n";
 
-constexpr std::string_view versionText = "korvante version 1.00\n";
+constexpr std::string_view versionText = "korvante version " KORVANTE_VERSION "\n";
 
 void print(std::FILE* to, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), to);
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
             print(stdout, versionText);
             return 0;
         }
+        // A subcommand stopped by a signal leaves none of its pending output files behind.
+        korvante::removePendingFilesOnStopSignals();
         return korvante::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                                              stdout, stderr, isatty(STDERR_FILENO) != 0);
     }

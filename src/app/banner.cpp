@@ -23,7 +23,7 @@ constexpr char fullBlock = static_cast<char>(219);
 
 constexpr std::array<std::string_view, 4> versionLines = {
     "COBOL code generator",
-    "       Version 1.00",
+    "       Version " KORVANTE_VERSION,
     "       Feb  11,1990",
     "       KORVANTE",
 };

@@ -57,8 +57,8 @@ struct Import {
         std::string path = fileName.str();
         path.erase(path.find_last_not_of(' ') + 1);
         text = readTextForm(path);
-        if (text.openStatus == "00") return Step::Load;
-        showFileError("ERROR ON OPEN OF FILE ", text.openStatus);
+        if (text.openStatus.isOk()) return Step::Load;
+        showFileError("ERROR ON OPEN OF FILE ", text.openStatus.text());
         return Step::ModuleName;
     }
 

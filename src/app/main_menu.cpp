@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 4> makerLines = {
     "KORVANTE",
     "COBOL Screen designer",
     "& Code generator",
-    "Version 1.00",
+    "Version " KORVANTE_VERSION,
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/paths.h"
 #include "library/form_operations.h"
 
 namespace korvante::cli {
@@ -49,8 +50,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output")) {
-        if (std::string problem = replaceFile(*file, *text); !problem.empty())
-            return console.fail(problem);
+        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
         return exitSuccess;
     }
     console.data(*text);
@@ -59,8 +59,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
-    if (std::string problem = ensureDirectory(directory); !problem.empty())
-        return console.fail(problem);
+    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
     // The files are made durable and given their names a batch at a time; the list names each
     // once it is in place.
     constexpr std::size_t batchSize = 256;
@@ -69,11 +68,11 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     FileBatch batch(directory);
     std::vector<std::string> placed;
     auto place = [&] {
-        std::string problem = batch.place(placed);
+        const FileResult r = batch.place(placed);
         for (const std::string& path : placed) console.dataLine(path);
         placed.clear();
-        if (problem.empty()) return true;
-        console.message(problem);
+        if (r.ok()) return true;
+        console.message(r.text());
         status = exitFailure;
         return false;
     };
@@ -87,9 +86,9 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
             return true; // the other forms are exported all the same
         }
         const std::string path =
-            pathIn(directory, fileNameOf(form.name) + std::string(formFileExtension));
-        if (std::string problem = batch.add(path, *text); !problem.empty()) {
-            console.message(problem);
+            joinPath(directory, fileNameOf(form.name) + std::string(formFileExtension));
+        if (FileResult r = batch.add(path, *text); !r.ok()) {
+            console.message(r.text());
             status = exitFailure;
             return false; // a directory that takes no file takes no other either
         }

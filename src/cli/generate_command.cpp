@@ -1,7 +1,7 @@
 // generate: the form's modules and, in screen mode, FORMOUT9.COB, as naming D makes them,
 // without a question and without a screen.
 
-#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +10,9 @@
 #include "cli/text_files.h"
 #include "core/dialect.h"
 #include "core/install_paths.h"
-#include "fields/stored_field_source.h"
-#include "generator/compile_checks.h"
-#include "generator/generation_driver.h"
+#include "core/paths.h"
+#include "generation/generation.h"
+#include "generation/stored_field_source.h"
 #include "generator/program_builder.h"
 
 namespace korvante::cli {
@@ -45,6 +45,20 @@ std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, 
     return std::nullopt;
 }
 
+// How a generation that ended short says so, last.
+std::string endedText(GenerationResult::End end) {
+    switch (end) {
+    case GenerationResult::End::NoModuleWritten:
+        return "generation ended: no module written";
+    case GenerationResult::End::Unstored:
+        return "generation ended: no new field record stored and " + std::string(programFile) +
+               " not built";
+    default:
+        return "generation ended: the modules are incomplete and " + std::string(programFile) +
+               " is not built";
+    }
+}
+
 } // namespace
 
 int runGenerate(Console& console, const Arguments& args) {
@@ -57,8 +71,7 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
     }
-    // A report-mode generation is classic in either dialect: it has no screen to write.
-    const Dialect dialect = mode == ScreenMode::Screen ? chosen : Dialect::Classic;
+    const Dialect dialect = generatedDialect(mode, chosen);
     const std::string directory = args.value("output").value_or(".");
 
     // Everything that can be found wrong without writing is looked at first.
@@ -68,15 +81,19 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!openForms(console, forms)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
+    if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
+        return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +
+                            " has text past column 80, which screen mode would cut: --report "
+                            "generates it at 132 columns");
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
         skeleton = chooseSkeleton(console, args, dialect);
         if (!skeleton) return exitFailure;
     }
-    if (std::string problem =
+    if (FileResult r =
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
-        !problem.empty())
-        return console.fail(problem);
+        !r.ok())
+        return console.fail(r.text());
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
@@ -92,63 +109,27 @@ int runGenerate(Console& console, const Arguments& args) {
 
     // The field records the generation creates are stored in one transaction once the
     // modules are written, all of them or none, as with naming D in the painter.
-    FieldBatch batch(fields);
-    if (FileStatus s = batch.begin(); !s.isOk()) {
-        console.message(fields.failureText(s));
-        return console.fail("generation ended: no module written");
-    }
-
-    FormText rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = form.lines[i + 2].view();
-    std::vector<std::string> failures;
-    ModuleFiles files(directory, dialect);
     StoredFieldSource source(fields, *name, params);
-    RecordingSource recorder(source);
-    const GenerationEnd end = generateModules(rows, mode, params, recorder, files, dialect);
-    if (end != GenerationEnd::Complete) {
-        console.message(source.failure());
-        for (const std::string& failure : files.close()) console.message(failure);
-        return console.fail("generation ended: the modules are incomplete and " +
-                            std::string(programFile) + " is not built");
-    }
-    if (FileStatus s = batch.commit(); !s.isOk()) {
-        console.message(fields.failureText(s));
-        for (const std::string& failure : files.close()) console.message(failure);
-        return console.fail("generation ended: no new field record stored and " +
-                            std::string(programFile) + " not built");
-    }
-    fields.close();
-    for (std::string& failure : files.close()) failures.push_back(std::move(failure));
-
-    // The modules that were written whole.
-    std::vector<std::string> written;
-    for (Module m : dialectModules(dialect)) {
-        const std::string_view module = moduleFileName(m);
-        bool failed = false;
-        for (const std::string& failure : failures)
-            failed = failed || failure.starts_with(std::string(module) + ": ");
-        if (!failed) written.push_back(pathIn(directory, module));
-    }
-    if (skeleton && !failures.empty()) {
-        // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
-        failures.push_back(std::string(programFile) +
-                           " not built: the modules above are incomplete");
-    } else if (skeleton) {
-        const ProgramBuild build = buildProgramFrom(params, directory, skeleton->path, dialect);
-        if (build.result == ProgramBuild::Result::Built)
-            written.push_back(pathIn(directory, programFile));
-        else if (build.result == ProgramBuild::Result::SkeletonMissing)
-            failures.push_back(skeleton->path + ": no such file");
-        else
-            failures.push_back(build.message);
+    GenerationRequest request(*name, form.lines);
+    request.mode = mode;
+    request.dialect = chosen;
+    request.directory = directory;
+    if (skeleton) request.skeleton = skeleton->path;
+    request.batched = true;
+    const GenerationResult result = generate(request, fields, params, source);
+    std::vector<std::string> failures = result.failures();
+    if (result.end != GenerationResult::End::Written) {
+        for (const std::string& failure : failures) console.message(failure);
+        return console.fail(endedText(result.end));
     }
 
-    for (const std::string& path : written) console.dataLine(path);
+    for (Module m : result.written) console.dataLine(joinPath(directory, moduleFileName(m)));
+    if (result.programBuilt()) console.dataLine(joinPath(directory, programFile));
+    // The interactive run ends at a missing skeleton; here it is one failure among others.
+    if (result.program == GenerationResult::Program::SkeletonMissing)
+        failures.push_back(skeleton->path + ": no such file");
     for (const std::string& failure : failures) console.message(failure);
-    const std::vector<std::string> skeletonNames =
-        skeleton ? readSkeletonNamesAt(skeleton->path) : std::vector<std::string>{};
-    for (const CompileWarning& warning :
-         checkCompile({rows, mode, params, recorder.fields(), skeletonNames, dialect}))
+    for (const CompileWarning& warning : result.warnings)
         console.message((warning.rejected() ? "warning: " : "note: ") + warning.text);
     return console.finish(failures.empty() ? exitSuccess : exitFailure);
 }

@@ -44,10 +44,10 @@ struct Incoming {
     std::vector<FieldRecordText> records; // from a form file
 };
 
-std::string openProblem(const std::string& path, const std::string& status) {
-    const char* reason = status == "35"   ? "no such file"
-                         : status == "37" ? "not a readable file"
-                                          : "cannot be opened";
+std::string openProblem(const std::string& path, FileStatus status) {
+    const char* reason = status == FileStatus::missing()     ? "no such file"
+                         : status == FileStatus::notUsable() ? "not a readable file"
+                                                             : "cannot be opened";
     return path + ": " + reason;
 }
 
@@ -97,7 +97,7 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     }
     // As F4 reads it: its first 21 lines become form lines 3 to 23.
     const TextForm text = readTextForm(path);
-    if (text.openStatus != "00") {
+    if (!text.openStatus.isOk()) {
         console.message(openProblem(path, text.openStatus));
         return std::nullopt;
     }

@@ -8,9 +8,7 @@
 namespace korvante::cli {
 
 std::string failureOf(const FormStore& forms, FileStatus status) {
-    if (status.isInvalidKey() || forms.errorText().empty())
-        return formLibrary + ": unexpected file status " + status.text();
-    return forms.errorText();
+    return forms.failureText(status);
 }
 
 bool openForms(Console& console, FormStore& forms) {
@@ -66,6 +64,16 @@ std::string quoted(const FormName& name) {
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+int lineBeyondScreen(const FormRecord& form) {
+    constexpr std::size_t screenColumns = 80;
+    for (int line = 3; line <= 22; ++line) {
+        const std::string_view row = form.lines[static_cast<std::size_t>(line - 1)].view();
+        const auto last = row.find_last_not_of(' ');
+        if (last != std::string_view::npos && last >= screenColumns) return line;
+    }
+    return 0;
 }
 
 } // namespace korvante::cli

@@ -33,6 +33,10 @@ bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened);
 // read failed.
 bool readForm(Console& console, FormStore& forms, const FormName& name, FormRecord& form);
 
+// The first generated line (3 to 22) of the form with text past column 80, which a generation
+// in screen mode would cut; 0 when there is none.
+int lineBeyondScreen(const FormRecord& form);
+
 // A form name as messages quote it.
 std::string quoted(const FormName& name);
 

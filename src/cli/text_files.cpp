@@ -47,16 +47,6 @@ bool readUpTo(int fd, std::size_t count, std::string& out) {
     return true;
 }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 } // namespace
 
 FileText readTextFile(const std::string& path, std::size_t limit) {
@@ -83,117 +73,76 @@ FileText readFileStart(const std::string& path, std::size_t count) {
 
 namespace {
 
-std::string directoryOf(const std::string& path) {
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    return directory.empty() ? "." : directory;
+// A target that is not a regular file (or a link to one) is refused as it always was: what a
+// link to a directory or a device points to is no file to replace.
+FileResult notAFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    return FileResult::failure(path,
+                               S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file");
 }
 
-// Writes text to a new file beside path (synced when sync), named in temporary. "" or the
-// failure; no temporary file is left after one.
-std::string writeTemporary(const std::string& path, std::string_view text, bool sync,
-                           std::string& temporary) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? path + ": is a directory" : path + ": is not a regular file";
-    const std::string name = std::filesystem::path(path).filename().string();
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = pathIn(directoryOf(path), "." + name + ".new-" + std::to_string(::getpid()) +
-                                                  "-" + std::to_string(attempt));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return reason(path, errno);
-    bool done = writeAll(fd, text) && (!sync || ::fsync(fd) == 0);
-    int error = errno;
-    if (::close(fd) != 0 && done) {
-        done = false;
-        error = errno;
-    }
-    if (done) return "";
-    ::unlink(temporary.c_str());
-    return reason(path, error != 0 ? error : EIO);
+// Writes text to a pending file beside its target, synced when sync.
+FileResult writePending(PendingFile& file, std::string_view text, bool sync) {
+    FileResult r = notAFile(file.target());
+    if (r.ok()) r = file.open();
+    if (r.ok()) r = file.write(text);
+    if (r.ok()) r = file.close(sync);
+    if (!r.ok()) file.discard();
+    return r;
 }
 
 } // namespace
 
-std::string replaceFile(const std::string& path, std::string_view text) {
-    std::string temporary;
-    if (std::string problem = writeTemporary(path, text, true, temporary); !problem.empty())
-        return problem;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return reason(path, error);
-    }
-    syncDirectory(directoryOf(path));
-    return "";
+FileResult replaceFile(const std::string& path, std::string_view text) {
+    PendingFile file(path);
+    if (FileResult r = writePending(file, text, true); !r.ok()) return r;
+    return file.replace();
 }
 
-FileBatch::~FileBatch() {
-    for (const auto& file : pending_) ::unlink(file.temporary.c_str());
-}
-
-std::string FileBatch::add(const std::string& path, std::string_view text) {
-    Pending file{path, {}};
-    if (std::string problem = writeTemporary(path, text, false, file.temporary); !problem.empty())
-        return problem;
+FileResult FileBatch::add(const std::string& path, std::string_view text) {
+    PendingFile file(path);
+    if (FileResult r = writePending(file, text, false); !r.ok()) return r;
     pending_.push_back(std::move(file));
-    return "";
+    return {};
 }
 
-std::string FileBatch::place(std::vector<std::string>& placed) {
-    if (pending_.empty()) return "";
+FileResult FileBatch::place(std::vector<std::string>& placed) {
+    if (pending_.empty()) return {};
     // One sync of the file system puts every file of the batch on disk before any of them
     // takes its name: far cheaper than a sync per file, which waits for the file system's
     // journal each time.
-    std::string problem;
+    FileResult problem;
     const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::syncfs(dir) != 0) problem = reason(directory_, errno);
+    if (dir < 0 || ::syncfs(dir) != 0) problem = FileResult::systemFailure(directory_, errno);
     if (dir >= 0) ::close(dir);
-    for (const auto& file : pending_) {
-        if (problem.empty() && ::rename(file.temporary.c_str(), file.path.c_str()) != 0)
-            problem = reason(file.path, errno);
-        if (problem.empty())
-            placed.push_back(file.path);
+    for (auto& file : pending_) {
+        if (problem.ok()) problem = file.replace(false);
+        if (problem.ok())
+            placed.push_back(file.target());
         else
-            ::unlink(file.temporary.c_str());
+            file.discard();
     }
     pending_.clear();
     syncDirectory(directory_);
     return problem;
 }
 
-void syncDirectory(const std::string& path) {
-    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-std::string ensureDirectory(const std::string& path) {
+FileResult ensureDirectory(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     // A file of that name is reported as not a directory.
     if (ec && ec != std::errc::file_exists && ec != std::errc::not_a_directory)
-        return path + ": " + ec.message();
+        return FileResult::failure(path, ec.message());
     return writableDirectory(path);
 }
 
-std::string writableDirectory(const std::string& path) {
+FileResult writableDirectory(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return reason(path, errno);
-    if (!S_ISDIR(st.st_mode)) return path + ": is not a directory";
-    if (::access(path.c_str(), W_OK | X_OK) != 0) return reason(path, errno);
-    return "";
-}
-
-std::string pathIn(const std::string& directory, std::string_view name) {
-    if (directory.empty() || directory == ".") return std::string(name);
-    std::string path = directory;
-    if (path.back() != '/') path += '/';
-    return path.append(name);
+    if (::stat(path.c_str(), &st) != 0) return FileResult::systemFailure(path, errno);
+    if (!S_ISDIR(st.st_mode)) return FileResult::failure(path, "is not a directory");
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return FileResult::systemFailure(path, errno);
+    return {};
 }
 
 } // namespace korvante::cli

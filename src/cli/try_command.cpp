@@ -12,14 +12,13 @@
 #include "cli/libraries.h"
 #include "core/install_paths.h"
 #include "core/stop_request.h"
-#include "fields/read_only_field_source.h"
-#include "generator/compile_checks.h"
-#include "generator/generation_driver.h"
+#include "generation/generation.h"
+#include "generation/read_only_field_source.h"
 #include "generator/program_builder.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
 #include "trial/child_process.h"
-#include "trial/program_trial.h"
+#include "trial/trial_steps.h"
 
 namespace korvante::cli {
 
@@ -42,6 +41,12 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
         if (!openForms(console, forms)) return false;
         if (!cli::readForm(console, forms, name, read.form)) return false;
     }
+    if (const int wide = lineBeyondScreen(read.form); wide != 0) {
+        console.message("form " + quoted(name) + ": line " + std::to_string(wide) +
+                        " has text past column 80, which screen mode would cut; report mode "
+                        "builds no program to try");
+        return false;
+    }
     // Opened only when it is there: a try never makes it.
     if (FileStatus s = read.fields.openExisting(fieldLibrary);
         !s.isOk() && !(s == FileStatus::missing())) {
@@ -55,110 +60,93 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
     return true;
 }
 
-class Trial {
+// The trial told on standard error, as every subcommand's messages.
+class ConsoleReport : public TrialReport {
 public:
-    Trial(Console& console, const TryOptions& options, ReadForm& read)
-        : console_(console), o_(options), read_(read) {}
-
-    TryEnd run() {
-        const fs::path skeleton =
-            o_.skeleton.empty()
-                ? sampleSkeletonPath(runningExecutable(), skeletonFileName(o_.dialect))
-                : fs::path(o_.skeleton);
-        if (!fileExists(skeleton.string()))
-            return failed(skeleton.string() + ": no such file (" +
-                          (o_.skeleton.empty() ? "the sample skeleton" : "the skeleton given") +
-                          ")");
-
-        const ScratchDirectory scratch = makeScratchDirectory();
-        if (scratch.path.empty()) return failed(scratch.error);
-        scratch_ = scratch.path;
-        const TryEnd end = inScratch(skeleton);
-        const std::string removal = o_.keep ? std::string() : removeScratchDirectory(scratch_);
-        if (!removal.empty()) console_.message(removal);
-        if (end.signal != 0) return end;
-        console_.message("tried " + commandLineName(o_.form) + " in " + scratch_ +
-                         (o_.keep ? "; kept" : "; removed"));
-        if (end.status == exitSuccess && !removal.empty()) return {exitFailure, 0};
-        return end;
+    explicit ConsoleReport(Console& console) : console_(console) {}
+    void message(const std::string& line) override { console_.message(line); }
+    void compilerOutput(const std::string& text) override {
+        std::fputs(text.c_str(), console_.err());
+    }
+    void warning(const std::string& text) override {
+        std::fprintf(console_.err(), "  %s\n", text.c_str());
+        std::fflush(console_.err());
     }
 
 private:
-    TryEnd failed(const std::string& line) {
-        console_.message(line);
-        return {exitFailure, 0};
-    }
-    static TryEnd stopped(int sig) { return {128 + sig, sig}; }
-
-    TryEnd inScratch(const fs::path& skeleton) {
-        std::error_code ec;
-        fs::copy_file(skeleton, fs::path(scratch_) / skeletonFileName(o_.dialect), ec);
-        if (ec) return failed("cannot copy " + skeleton.string() + ": " + ec.message());
-
-        FormText rows;
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = read_.form.lines[i + 2].view();
-        GenerationParameters& params = read_.params;
-        std::vector<FieldSource> settled;
-        {
-            ModuleFiles files(scratch_, o_.dialect);
-            ReadOnlyFieldSource source(read_.fields, o_.form, params);
-            RecordingSource recorder(source);
-            const GenerationEnd end =
-                generateModules(rows, ScreenMode::Screen, params, recorder, files, o_.dialect);
-            read_.fields.close();
-            const std::vector<std::string> failures = files.close();
-            if (end != GenerationEnd::Complete) return failed(source.failure());
-            for (const std::string& f : failures) console_.message(f);
-            if (!failures.empty()) return {exitFailure, 0};
-            settled = recorder.fields();
-        }
-        ProgramBuild build = buildProgram(params, scratch_, o_.dialect);
-        if (build.result != ProgramBuild::Result::Built) return failed(build.message);
-        const std::vector<std::string> names = readSkeletonNames(scratch_, o_.dialect);
-        const std::vector<CompileWarning> warnings =
-            checkCompile({rows, ScreenMode::Screen, params, settled, names, o_.dialect});
-        if (int sig = held_.pending()) return stopped(sig);
-
-        console_.message("compiling " + std::string(trialSource) + " in " + scratch_);
-        const Compilation compiled = compileProgram(scratch_, true);
-        if (compiled.stopSignal) return stopped(compiled.stopSignal);
-        switch (compiled.result) {
-        case Compilation::Result::Compiled:
-            break;
-        case Compilation::Result::Failed:
-            std::fputs(compiled.messages.c_str(), console_.err());
-            console_.message(std::string(trialSource) + " does not compile" +
-                             (warnings.empty() ? "" : "; the generation warned:"));
-            for (const CompileWarning& w : warnings)
-                std::fprintf(console_.err(), "  %s\n", w.text.c_str());
-            std::fflush(console_.err());
-            return {exitFailure, 0};
-        case Compilation::Result::CobcMissing:
-        case Compilation::Result::NotStarted:
-            return failed(compiled.messages);
-        }
-        if (int sig = held_.pending()) return stopped(sig);
-
-        const ChildEnd ran = runTrialProgram(scratch_, params.dataFileName.view());
-        if (ran.stopSignal) return stopped(ran.stopSignal);
-        if (const std::string problem = programEndText(ran); !problem.empty())
-            return failed(problem);
-        return {exitSuccess, 0};
-    }
-
     Console& console_;
-    const TryOptions& o_;
-    ReadForm& read_;
-    StopSignalsHeld held_; // a signal from here on waits until the scratch directory is gone
-    std::string scratch_;
 };
+
+// The skeleton copied into the scratch directory, the form generated there as naming D does;
+// nothing after the message when FORMOUT9.COB is not built.
+std::optional<TrialProgram> generateInScratch(const TryOptions& o, ReadForm& read,
+                                              const fs::path& skeleton, const std::string& scratch,
+                                              TrialReport& report) {
+    std::error_code ec;
+    fs::copy_file(skeleton, fs::path(scratch) / skeletonFileName(o.dialect), ec);
+    if (ec) {
+        report.message("cannot copy " + skeleton.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    GenerationParameters& params = read.params;
+    ReadOnlyFieldSource source(read.fields, o.form, params);
+    GenerationRequest request(o.form, read.form.lines);
+    request.dialect = o.dialect;
+    request.directory = scratch;
+    // The program is compiled as if in the working directory, with its copybooks.
+    request.compileDirectory = fs::current_path(ec).string();
+    const GenerationResult generated = generate(request, read.fields, params, source);
+    if (generated.end != GenerationResult::End::Written) {
+        report.message(generated.failure);
+        return std::nullopt;
+    }
+    for (const std::string& f : generated.moduleFailures) report.message(f);
+    if (!generated.moduleFailures.empty()) return std::nullopt;
+    if (!generated.programBuilt()) {
+        report.message(generated.programFailure);
+        return std::nullopt;
+    }
+    TrialProgram program{std::string(params.dataFileName.view()), {}, request.compileDirectory};
+    for (const CompileWarning& w : generated.warnings) program.warnings.push_back(w.text);
+    return program;
+}
 
 } // namespace
 
 TryEnd tryForm(Console& console, const TryOptions& options) {
     ReadForm read;
     if (!readAll(console, options.form, read)) return {exitFailure, 0};
-    return Trial(console, options, read).run();
+    const fs::path skeleton =
+        options.skeleton.empty()
+            ? sampleSkeletonPath(runningExecutable(), skeletonFileName(options.dialect))
+            : fs::path(options.skeleton);
+    if (!fileExists(skeleton.string())) {
+        console.message(skeleton.string() + ": no such file (" +
+                        (options.skeleton.empty() ? "the sample skeleton" : "the skeleton given") +
+                        ")");
+        return {exitFailure, 0};
+    }
+
+    ConsoleReport report(console);
+    const TrialEnd end = runTrial(
+        [&](const std::string& scratch, TrialReport& r) {
+            return generateInScratch(options, read, skeleton, scratch, r);
+        },
+        report, options.keep);
+    if (end.result == TrialEnd::Result::Stopped) return {128 + end.signal, end.signal};
+    if (end.scratch.empty()) return {exitFailure, 0};
+    console.message("tried " + commandLineName(options.form) + " in " + end.scratch +
+                    (options.keep ? "; kept" : "; removed"));
+    switch (end.result) {
+    case TrialEnd::Result::Ran:
+        return {exitSuccess, 0};
+    case TrialEnd::Result::Interrupted:
+        // Ended with Ctrl-C, as the user chose: the status a shell gives an interrupted
+        // command, and nothing more to say.
+        return {128 + end.signal, 0};
+    default:
+        return {exitFailure, 0};
+    }
 }
 
 int runTry(Console& console, const Arguments& args) {

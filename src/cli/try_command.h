@@ -20,8 +20,10 @@ struct TryOptions {
 };
 
 struct [[nodiscard]] TryEnd {
-    int status = exitSuccess; // 0: the program ran and ended with 0; 1: a failure, said
-    int signal = 0;           // a signal that ended the try (the scratch directory is gone)
+    // 0: the program ran and ended with 0; 1: a failure, said; 130: the program was ended
+    // with Ctrl-C, as the user chose
+    int status = exitSuccess;
+    int signal = 0; // a signal that ended the try (the scratch directory is gone)
 };
 
 // Runs the try in the working directory. Where the scratch directory was and every failure

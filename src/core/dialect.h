@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/session.h"
+
 namespace korvante {
 
 enum class Dialect {
@@ -22,6 +24,12 @@ inline std::optional<Dialect> parseDialect(std::string_view name) {
     if (name == "classic") return Dialect::Classic;
     if (name == "screen") return Dialect::Screen;
     return std::nullopt;
+}
+
+// The dialect a form is generated in: a report-mode form has no screen to write, so it is
+// classic whichever dialect was chosen.
+inline Dialect generatedDialect(ScreenMode mode, Dialect chosen) {
+    return mode == ScreenMode::Screen ? chosen : Dialect::Classic;
 }
 
 } // namespace korvante

@@ -28,17 +28,17 @@ bool readable(const struct stat& st) {
     return S_ISREG(st.st_mode);
 }
 
-std::string openFailure(int error) {
+FileStatus openFailure(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return "35";
+        return FileStatus::missing();
     case EACCES:
     case EPERM:
     case EISDIR:
-        return "37";
+        return FileStatus::notUsable();
     default:
-        return "30";
+        return FileStatus::permanentError();
     }
 }
 
@@ -48,18 +48,18 @@ LineReader::~LineReader() {
     close();
 }
 
-std::string LineReader::open(const std::string& path, int recordLength) {
+FileStatus LineReader::open(const std::string& path, int recordLength) {
     close();
     // Look before opening: opening a device may block or act on it. The open is
     // non-blocking too, in case a pipe took the name since; what it opened is looked at again.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return openFailure(errno);
-    if (!readable(st)) return "37";
+    if (!readable(st)) return FileStatus::notUsable();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return openFailure(errno);
     if (::fstat(fd, &st) != 0 || !readable(st)) {
         ::close(fd);
-        return "37";
+        return FileStatus::notUsable();
     }
     std::FILE* f = ::fdopen(fd, "rb");
     if (f == nullptr) {
@@ -71,7 +71,7 @@ std::string LineReader::open(const std::string& path, int recordLength) {
     recordLength_ = recordLength > 0 ? static_cast<std::size_t>(recordLength) : 1;
     ended_ = false;
     pending_ = -1;
-    return "00";
+    return FileStatus::ok();
 }
 
 void LineReader::close() {

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "core/file_status.h"
+
 namespace korvante {
 
 class LineReader {
@@ -31,10 +33,10 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Status "00" opened; "35" no such file; "37" not permitted (a directory, a device, a
-    // pipe, no read permission); "30" other failures. Only regular files are read, so that
-    // neither the open nor a read ever waits on another program.
-    [[nodiscard]] std::string open(const std::string& path, int recordLength);
+    // Status 00 opened; 35 no such file; 37 not permitted (a directory, a device, a pipe, no
+    // read permission); 30 other failures. Only regular files are read, so that neither the
+    // open nor a read ever waits on another program.
+    FileStatus open(const std::string& path, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
     [[nodiscard]] bool next(std::string& record);

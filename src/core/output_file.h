@@ -1,6 +1,8 @@
 #pragma once
-// Opening a file for writing without ever waiting in the open or in a write: a pipe (which
-// would wait for a program to read it) is refused, and a device is written without waiting.
+// Opening a file for writing in place without ever waiting in the open or in a write: a pipe
+// (which would wait for a program to read it) is refused, and a device is written without
+// waiting. Never through a link to another file: a symbolic link is followed only to a
+// device, and a file with other names (hard links) is refused.
 
 #include <string>
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "library/file_status.h"
+#include "core/file_status.h"
 #include "terminal/terminal.h"
 
 namespace korvante {

@@ -1,13 +1,12 @@
 #include "fields/generation_flow.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fields/field_source_dialog.h"
 #include "fields/summary_trial.h"
-#include "generator/compile_checks.h"
-#include "generator/generation_driver.h"
-#include "generator/program_builder.h"
+#include "generation/generation.h"
 
 namespace korvante {
 
@@ -89,90 +88,72 @@ Outcome showGenerationEnded(Terminal& terminal, FieldStore& store,
     return {Next::MainMenu, {}, 0};
 }
 
+namespace {
+
+// The painter's field source: the dialog, made anew for every pass over the form, in the
+// naming mode the last pass left (F10 switches to default names).
+class DialogPasses : public GenerationFieldSource {
+public:
+    DialogPasses(Terminal& terminal, const PaintedForm& state, FieldStore& store,
+                 GenerationParameters& params, NamingMode mode)
+        : terminal_(terminal), state_(state), store_(store), params_(params), mode_(mode) {}
+
+    FieldSourceProvider& pass() override {
+        if (dialog_) mode_ = dialog_->namingMode();
+        return dialog_.emplace(terminal_, state_, store_, params_, mode_);
+    }
+    std::string failure() const override { return dialog_ ? dialog_->failure() : std::string(); }
+
+private:
+    Terminal& terminal_;
+    const PaintedForm& state_;
+    FieldStore& store_;
+    GenerationParameters& params_;
+    NamingMode mode_;
+    std::optional<FieldSourceDialog> dialog_;
+};
+
+// How a generation that ended short says so, below its failures.
+std::string_view endedText(GenerationResult::End end) {
+    switch (end) {
+    case GenerationResult::End::NoModuleWritten:
+        return endedBeforeModules;
+    case GenerationResult::End::Unstored:
+        return endedUnstored;
+    default:
+        return endedIncomplete;
+    }
+}
+
+} // namespace
+
 Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& store,
                       GenerationParameters& params, NamingMode mode, Dialect chosen) {
-    // A report-mode form has no screen to write in the screen dialect.
-    const Dialect dialect = state.mode == ScreenMode::Screen ? chosen : Dialect::Classic;
-    FormText rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = state.screenCopy[i + 2].view();
-
-    // The preface the parameter records hold; a field's own preface goes only into its record.
-    const Fixed<9> storedPreface = params.workingPreface;
-    std::vector<std::string> failures;
-    std::vector<FieldSource> settledFields;
-    // With default names nothing is typed, so a run that ends midway loses nothing a user
-    // gave: the records this generation creates are stored in one transaction once the
-    // modules are written, all of them or none. Such a generation never restarts. Names the
-    // user types are stored one answer at a time.
-    FieldBatch batch(store);
-    if (mode == NamingMode::Default)
-        if (FileStatus s = batch.begin(); !s.isOk())
-            return showGenerationEnded(terminal, store,
-                                       {store.failureText(s), std::string(endedBeforeModules)});
-    for (;;) {
-        ModuleFiles files(".", dialect);
-        FieldSourceDialog dialog(terminal, state, store, params, mode);
-        RecordingSource recorder(dialog);
-        const GenerationEnd end =
-            generateModules(rows, state.mode, params, recorder, files, dialect);
-        if (end == GenerationEnd::Restart) {
-            // The new parameters are stored and every module is written again from the first
-            // field, so that all of them agree; the names answered so far are on file and
-            // are offered again.
-            mode = dialog.namingMode();
-            params.workingPreface = storedPreface;
-            deriveTrimmedPreface(params);
-            if (FileStatus s = storeParameters(store, state.current.name, params); !s.isOk())
-                return showGenerationEnded(terminal, store,
-                                           {store.failureText(s), std::string(endedIncomplete)});
-            continue;
-        }
-        // Ended short of the program: the failure, those of the module files, how it ended.
-        auto endShort = [&](std::string failure, std::string_view how) {
-            failures.push_back(std::move(failure));
-            for (std::string& f : files.close()) failures.push_back(std::move(f));
-            failures.emplace_back(how);
-            return showGenerationEnded(terminal, store, failures);
-        };
-        if (end == GenerationEnd::Stopped) return endShort(dialog.failure(), endedIncomplete);
-        // Stored before anything is built or claimed. When they cannot be, the modules name
-        // default names that are not on file; the next generation with default names creates
-        // the same ones again, so they agree with it.
-        if (FileStatus s = batch.commit(); !s.isOk())
-            return endShort(store.failureText(s), endedUnstored);
-        store.close();
-        failures = files.close();
-        settledFields = recorder.fields();
-        break;
+    DialogPasses dialog(terminal, state, store, params, mode);
+    // With default names nothing is typed, so the records are stored all at once.
+    GenerationRequest request(state.current.name, state.screenCopy);
+    request.mode = state.mode;
+    request.dialect = chosen;
+    request.batched = mode == NamingMode::Default;
+    const GenerationResult result = generate(request, store, params, dialog);
+    std::vector<std::string> failures = result.failures();
+    if (result.end != GenerationResult::End::Written) {
+        failures.emplace_back(endedText(result.end));
+        return showGenerationEnded(terminal, store, failures);
+    }
+    if (result.program == GenerationResult::Program::SkeletonMissing) {
+        // On a line of its own below the form, so that it is read whole.
+        terminal.clearFrom({24, 1});
+        terminal.consoleWrite(skeletonMissing);
+        return {Next::EndRun, std::string(skeletonMissing), 1};
     }
 
-    bool programBuilt = false;
-    if (state.mode == ScreenMode::Screen && !failures.empty()) {
-        // A program assembled from incomplete modules would replace a good FORMOUT9.COB.
-        failures.push_back("FORMOUT9.COB not built: the modules above are incomplete");
-    } else if (state.mode == ScreenMode::Screen) {
-        ProgramBuild build = buildProgram(params, ".", dialect);
-        if (build.result == ProgramBuild::Result::SkeletonMissing) {
-            // On a line of its own below the form, so that it is read whole.
-            terminal.clearFrom({24, 1});
-            terminal.consoleWrite(skeletonMissing);
-            return {Next::EndRun, std::string(skeletonMissing), 1};
-        }
-        if (build.result == ProgramBuild::Result::Failed)
-            failures.push_back(build.message);
-        else
-            programBuilt = true;
-    }
-
-    const std::vector<std::string> skeleton = state.mode == ScreenMode::Screen
-                                                  ? readSkeletonNames(".", dialect)
-                                                  : std::vector<std::string>{};
+    const Dialect dialect = result.dialect;
     // What stays on screen with the list and its pause: the list of the dialect is longer.
     const std::size_t listLines =
         (dialect == Dialect::Screen ? std::size(screenSummaryLines) : std::size(summaryLines)) +
         (chosen != dialect ? 1 : 0);
-    const std::vector<CompileWarning> warnings =
-        checkCompile({rows, state.mode, params, settledFields, skeleton, dialect});
+    const std::vector<CompileWarning>& warnings = result.warnings;
     appendWarnings(failures, warnings, summaryRoom - listLines);
 
     terminal.clearFrom({2, 1});
@@ -180,7 +161,7 @@ Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& 
     // Failures and warnings stand above the list, so they are on screen during the pause.
     for (const std::string& failure : failures) terminal.consoleWrite(failure);
     if (chosen != dialect) terminal.consoleWrite(reportModeNote);
-    if (programBuilt)
+    if (result.programBuilt())
         showGenerationSummary(terminal, dialect, [&terminal, &params, &warnings] {
             tryGeneratedProgram(terminal, params, warnings);
         });

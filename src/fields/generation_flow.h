@@ -1,7 +1,7 @@
 #pragma once
-// One generation after the questions: the modules written while each field is settled on
-// screen, FIELDIN.DAT and the modules closed, the complete program built in screen mode, and
-// the list of files on the console.
+// The painter's generation after the questions: the generation service with the field source
+// dialog settling each field on screen, then the failures, warnings and the list of files on
+// the console.
 
 #include <functional>
 #include <string>

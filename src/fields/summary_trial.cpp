@@ -7,68 +7,64 @@
 
 #include "trial/child_process.h"
 #include "trial/program_trial.h"
+#include "trial/trial_steps.h"
 
 namespace korvante {
 
 namespace {
 
-void say(const std::string& line) {
-    std::fputs(("korvante: " + line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
+// The trial told on the plain terminal the summary has put aside.
+class TerminalReport : public TrialReport {
+public:
+    void message(const std::string& line) override {
+        std::fputs(("korvante: " + line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+    void compilerOutput(const std::string& text) override { std::fputs(text.c_str(), stdout); }
+    void warning(const std::string& text) override { std::printf("  %s\n", text.c_str()); }
+};
 
-// Shows what went wrong until Enter; returns a stop signal that came meanwhile, or 0.
-int pause(const std::string& line) {
-    if (!line.empty()) say(line);
+// The pause after a trial that failed, which has said why: the lines stay until Enter. Returns a
+// stop signal that came meanwhile, or 0.
+int pause() {
     std::fputs("Press Enter to return to KORVANTE ", stdout);
     std::fflush(stdout);
     return waitForEnter();
 }
 
-// How the steps in the scratch directory ended.
-struct StepsEnd {
-    std::string problem; // one line, or empty
-    bool wait = false;   // more was shown (cobc's messages): pause even without a problem
-    int stopSignal = 0;
-};
-
-StepsEnd inScratch(const std::string& scratch, const GenerationParameters& params,
-                   const std::vector<CompileWarning>& warnings, const std::string& directory) {
-    const std::string source(trialSource);
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(directory) / source,
-                               std::filesystem::path(scratch) / source, ec);
-    if (ec) return {"cannot copy " + source + " into " + scratch + ": " + ec.message()};
-    say("compiling " + source + " in " + scratch);
-    const Compilation compiled = compileProgram(scratch, false);
-    if (compiled.stopSignal) return {{}, false, compiled.stopSignal};
-    if (compiled.result == Compilation::Result::Failed) {
-        std::fputs(compiled.messages.c_str(), stdout);
-        say(source + " does not compile" + (warnings.empty() ? "" : "; the generation warned:"));
-        for (const CompileWarning& w : warnings) std::printf("  %s\n", w.text.c_str());
-        return {{}, true};
-    }
-    if (compiled.result != Compilation::Result::Compiled) return {compiled.messages};
-
-    const ChildEnd ran = runTrialProgram(scratch, params.dataFileName.view());
-    if (ran.stopSignal) return {{}, false, ran.stopSignal};
-    // Ctrl-C in the program ends it and brings the user back, which needs no word.
-    if (ran.result == ChildEnd::Result::Ended && ran.signal == SIGINT) return {};
-    return {programEndText(ran)};
-}
-
-// The steps on the plain terminal; returns a stop signal, or 0. A scratch directory that
-// cannot be removed is reported however the steps ended, unless a stop signal ends the run.
+// The trial on the plain terminal; returns a stop signal that ends the run, or 0.
 int trySteps(const GenerationParameters& params, const std::vector<CompileWarning>& warnings,
              const std::string& directory) {
-    const ScratchDirectory scratch = makeScratchDirectory();
-    if (scratch.path.empty()) return pause(scratch.error);
-    StepsEnd end = inScratch(scratch.path, params, warnings, directory);
-    const std::string removal = removeScratchDirectory(scratch.path);
-    if (end.stopSignal) return end.stopSignal;
-    if (!removal.empty())
-        end.problem = end.problem.empty() ? removal : end.problem + "; " + removal;
-    return end.problem.empty() && !end.wait ? 0 : pause(end.problem);
+    TerminalReport report;
+    const TrialEnd end = runTrial(
+        [&](const std::string& scratch, TrialReport& r) -> std::optional<TrialProgram> {
+            const std::string source(trialSource);
+            std::error_code ec;
+            std::filesystem::copy_file(std::filesystem::path(directory) / source,
+                                       std::filesystem::path(scratch) / source, ec);
+            if (ec) {
+                r.message("cannot copy " + source + " into " + scratch + ": " + ec.message());
+                return std::nullopt;
+            }
+            // The copybooks of the directory the program was written to, as a compile there.
+            TrialProgram program{std::string(params.dataFileName.view()),
+                                 {},
+                                 std::filesystem::absolute(directory, ec).string()};
+            for (const CompileWarning& w : warnings) program.warnings.push_back(w.text);
+            return program;
+        },
+        report);
+    switch (end.result) {
+    case TrialEnd::Result::Ran:
+    case TrialEnd::Result::Interrupted: // the user ended the program: nothing to say
+        return 0;
+    case TrialEnd::Result::Failed:
+        return pause();
+    case TrialEnd::Result::Stopped:
+        // An interrupt before the program ran ends only the trial; the summary is back.
+        return end.signal == SIGHUP || end.signal == SIGTERM ? end.signal : 0;
+    }
+    return 0;
 }
 
 } // namespace

@@ -1,79 +1,18 @@
 #include "generator/compile_checks.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 #include "generator/formout_writer.h"
-#include "generator/row_scanner.h"
 #include "generator/screen_picture.h"
 
 namespace korvante {
 
 namespace {
 
-// The places of the table below, as bits.
-namespace Place {
-constexpr unsigned File = static_cast<unsigned>(NamePlace::File);
-constexpr unsigned Data = static_cast<unsigned>(NamePlace::Data);
-constexpr unsigned Program = static_cast<unsigned>(NamePlace::Program);
-constexpr unsigned Screen = static_cast<unsigned>(NamePlace::Screen);
-} // namespace Place
-
-struct ReservedEntry {
-    std::string_view word;
-    unsigned places;
-};
-
-constexpr ReservedEntry reservedWords[] = {
-#include "generator/reserved_words.inc"
-};
-
-static_assert(std::is_sorted(std::begin(reservedWords), std::end(reservedWords),
-                             [](const ReservedEntry& a, const ReservedEntry& b) {
-                                 return a.word < b.word;
-                             }),
-              "the reserved-word table is searched by halving");
-
-// Names, case kept, that the C compiler behind cobc rejects as a PROGRAM-ID: it becomes the
-// name of a C function beside the identifiers of the headers cobc's output includes.
-constexpr std::string_view cNames[] = {
-#include "generator/c_names.inc"
-};
-
-static_assert(std::is_sorted(std::begin(cNames), std::end(cNames)), "searched by halving");
-
-constexpr int maxWordLength = 31;
-constexpr int maxDigits = 38;
 constexpr int maxInputFields = 99;        // the entry counter has two digits
 constexpr std::size_t maxTextLength = 80; // one screen line
-
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool isCobolReserved(std::string_view word, NamePlace place) {
-    const std::string key = upper(word);
-    const auto it =
-        std::lower_bound(std::begin(reservedWords), std::end(reservedWords), key,
-                         [](const ReservedEntry& e, const std::string& w) { return e.word < w; });
-    return it != std::end(reservedWords) && it->word == key &&
-           (it->places & static_cast<unsigned>(place)) != 0;
-}
-
-bool isCName(std::string_view word) {
-    return std::binary_search(std::begin(cNames), std::end(cNames), word);
-}
 
 // The value without its trailing spaces.
 std::string_view rightTrimmed(std::string_view v) {
@@ -152,22 +91,16 @@ std::vector<std::string> generatedNames(Dialect dialect) {
     return names;
 }
 
-struct SettledField {
-    const FormItem& item;
-    const FieldSource& source;
-};
-
 class Checker {
 public:
     explicit Checker(const CompileCheck& c)
-        : c_(c), dialect_(c.mode == ScreenMode::Screen ? c.dialect : Dialect::Classic) {}
+        : c_(c), dialect_(generatedDialect(c.mode, c.dialect)) {}
 
     std::vector<CompileWarning> run() {
-        collectFields();
-        for (const SettledField& f : fields_)
+        for (const SettledField& f : c_.fields)
             if (f.source.screenInput) ++inputCount_;
         const bool copylib = !c_.params.copylibName.blank();
-        for (const SettledField& f : fields_) {
+        for (const SettledField& f : c_.fields) {
             if (!f.source.screenInput) continue;
             recordPreface_ = std::string(trimmed(f.source.preface.view()));
             break;
@@ -175,26 +108,13 @@ public:
 
         declareFixedNames();
         checkParameters(copylib);
-        for (const SettledField& f : fields_) checkField(f, copylib);
+        for (const SettledField& f : c_.fields) checkField(f, copylib);
         std::stable_partition(warnings_.begin(), warnings_.end(),
                               [](const CompileWarning& w) { return w.rejected(); });
         return std::move(warnings_);
     }
 
 private:
-    void collectFields() {
-        const int width = workingWidth(c_.mode);
-        std::size_t next = 0;
-        for (int row = 1; row <= static_cast<int>(c_.rows.size()); ++row) {
-            const std::string text = padded(c_.rows[static_cast<std::size_t>(row - 1)], 132);
-            scanned_.push_back(scanRow(text, row, width));
-        }
-        for (const ScannedRow& row : scanned_)
-            for (const FormItem& item : row.items)
-                if (item.isField() && next < c_.fields.size())
-                    fields_.push_back({item, c_.fields[next++]});
-    }
-
     void warn(CompileProblem p, std::string text, int line = 0, int column = 0,
               WarningSeverity severity = WarningSeverity::Rejected) {
         if (text.size() > maxTextLength) text.resize(maxTextLength);
@@ -217,7 +137,7 @@ private:
 
     void declareFixedNames() {
         for (const std::string& name : c_.skeletonNames)
-            declared_.emplace(upper(name), Origin{"a name of the skeleton", nullptr});
+            declared_.emplace(upperWord(name), Origin{"a name of the skeleton", nullptr});
         for (const std::string& name : generatedNames(dialect_))
             declared_.emplace(name, Origin{"a name of the generated code", nullptr});
     }
@@ -230,7 +150,7 @@ private:
 
     // Registers a declared name; the description of an earlier declaration when it is taken.
     std::optional<std::string> declare(std::string_view name, Origin origin) {
-        auto [it, added] = declared_.emplace(upper(name), origin);
+        auto [it, added] = declared_.emplace(upperWord(name), origin);
         if (added) return std::nullopt;
         const Origin& first = it->second;
         return first.field ? "at " + lowerWhere(*first.field) : std::string(first.what);
@@ -248,7 +168,7 @@ private:
             return false;
         }
         if (isReservedWord(value, place)) {
-            const bool cName = !isCobolReserved(value, place);
+            const bool cName = !isCobolReservedWord(value, place);
             warn(CompileProblem::ReservedWord,
                  std::string(label) + " " + shown +
                      (cName ? ": a name the C code of the program declares"
@@ -307,11 +227,14 @@ private:
         // field's preface; the skeleton's statements name them from the parameters.
         const std::string recordItem = recordPreface_ + "REC";
         const std::string keyItem = recordPreface_ + "KEY";
+        bool otherNames = false;
         if (checkParameterName("Record name", recordItem, NamePlace::Data)) {
             declareParameterName("Record name", "the record name", recordItem);
-            if (upper(record) != upper(recordItem))
+            if (upperWord(record) != upperWord(recordItem)) {
                 warn(CompileProblem::RecordNameUndeclared,
                      "Record name \"" + std::string(record) + "\": the record is " + recordItem);
+                otherNames = true;
+            }
         }
         if (p.keyGroupFlag.view() != "K") {
             warn(CompileProblem::RecordNameUndeclared, "Key group flag \"" +
@@ -319,10 +242,18 @@ private:
                                                            "\": the record gets no key group");
         } else if (checkParameterName("Key name", keyItem, NamePlace::Data)) {
             declareParameterName("Key name", "the key name", keyItem);
-            if (upper(key) != upper(keyItem))
+            if (upperWord(key) != upperWord(keyItem)) {
                 warn(CompileProblem::RecordNameUndeclared,
                      "Key name \"" + std::string(key) + "\": the key group is " + keyItem);
+                otherNames = true;
+            }
         }
+        // The record is named from the preface its fields keep in their own records, which a
+        // new answer to the preface question does not change (E derives the names from it).
+        if (otherNames && !recordPreface_.empty())
+            warn(CompileProblem::RecordNameUndeclared, "Fields have preface " + recordPreface_ +
+                                                           ": F9 at each field's name, or answer " +
+                                                           recordPreface_ + " in E");
     }
 
     // Checks one generated name of a field; false when it has a problem (then warned). The
@@ -409,8 +340,6 @@ private:
 
     const CompileCheck& c_;
     Dialect dialect_;
-    std::vector<ScannedRow> scanned_;
-    std::vector<SettledField> fields_;
     int inputCount_ = 0;
     int inputOrdinal_ = 0;
     std::string recordPreface_;
@@ -419,112 +348,6 @@ private:
 };
 
 } // namespace
-
-bool isCobolWord(std::string_view word) {
-    if (word.empty() || word.size() > static_cast<std::size_t>(maxWordLength)) return false;
-    if (word.front() == '-' || word.back() == '-') return false;
-    bool letter = false;
-    for (char c : word) {
-        if (isLetter(c))
-            letter = true;
-        else if (!isDigit(c) && c != '-')
-            return false;
-    }
-    return letter;
-}
-
-bool isReservedWord(std::string_view word, NamePlace place) {
-    return isCobolReserved(word, place) || (place == NamePlace::Program && isCName(word));
-}
-
-std::optional<CompileProblem> pictureProblem(std::string_view picture) {
-    const auto minus = std::count(picture.begin(), picture.end(), '-');
-    if (minus > 1 || (minus == 1 && picture.back() != '-')) return CompileProblem::PictureSign;
-    const auto point = picture.find('.');
-    if (point != std::string_view::npos && picture.find('.', point + 1) != std::string_view::npos)
-        return CompileProblem::PicturePoints;
-    bool nine = false;
-    for (char c : picture) {
-        if (c == '9') nine = true;
-        if (c == 'Z' && nine) return CompileProblem::PictureZAfterNine;
-    }
-    if (point != std::string_view::npos && nine &&
-        picture.find('Z', point) != std::string_view::npos)
-        return CompileProblem::PictureZAfterPoint;
-    // The limit of a numeric item; an edited picture may hold more digits.
-    const bool onlyNines = picture.find_first_not_of('9') == std::string_view::npos;
-    if (onlyNines && picture.size() > static_cast<std::size_t>(maxDigits))
-        return CompileProblem::PictureDigits;
-    return std::nullopt;
-}
-
-std::optional<CompileProblem> recordItemProblem(const FormItem& field) {
-    if (field.kind != ItemKind::Numeric) return std::nullopt;
-    // The counts as FORMOUT8 writes them: two digits each.
-    const int integer = std::abs(field.integerLength - field.commaCount) % 100;
-    if (integer == 0) return CompileProblem::RecordNoInteger;
-    if (field.decimalPlaces > 0) {
-        const int decimals = field.decimalPlaces % 100;
-        if (decimals == 0 || integer + decimals > maxDigits) return CompileProblem::RecordDigits;
-    } else if (integer > maxDigits) {
-        return CompileProblem::RecordDigits;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> skeletonNames(std::span<const std::string> skeletonLines) {
-    std::vector<std::string> names;
-    for (const std::string& record : skeletonLines) {
-        std::string_view line = record;
-        if (!line.empty() && line.front() == '*') continue; // a comment in fixed format
-        if (line.substr(0, 7) == "INSERT ") continue;
-        // Literals and inline comments out, every other character that ends a word a space.
-        std::string text;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (c == '*' && i + 1 < line.size() && line[i + 1] == '>') break;
-            if (c == '"' || c == '\'') {
-                const auto close = line.find(c, i + 1);
-                if (close == std::string_view::npos) break;
-                i = close;
-                text += ' ';
-                continue;
-            }
-            text += c;
-        }
-        bool picture = false; // the word after PIC or PICTURE is a picture string
-        std::size_t pos = 0;
-        while (pos < text.size()) {
-            const auto start = text.find_first_not_of(' ', pos);
-            if (start == std::string::npos) break;
-            const auto end = std::min(text.find(' ', start), text.size());
-            const std::string token = upper(std::string_view(text).substr(start, end - start));
-            pos = end;
-            if (picture && token != "IS") {
-                picture = false;
-                continue;
-            }
-            picture = token == "PIC" || token == "PICTURE";
-            std::string word;
-            for (std::size_t i = 0; i <= token.size(); ++i) {
-                const char c = i < token.size() ? token[i] : ' ';
-                if (isLetter(c) || isDigit(c) || c == '-' || c == '_') {
-                    word += c;
-                    continue;
-                }
-                const std::string_view w = rightTrimmed(word);
-                if (isCobolWord(w) && !isReservedWord(w, NamePlace::File) &&
-                    !isReservedWord(w, NamePlace::Data) && !isReservedWord(w, NamePlace::Program) &&
-                    !isReservedWord(w, NamePlace::Screen))
-                    names.emplace_back(w);
-                word.clear();
-            }
-        }
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
 
 std::vector<CompileWarning> checkCompile(const CompileCheck& check) {
     return Checker(check).run();

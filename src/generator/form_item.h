@@ -9,11 +9,15 @@
 
 namespace korvante {
 
-enum class ItemKind { Literal, Alphanumeric, Numeric };
+enum class ItemKind {
+    Literal,
+    Alphanumeric,
+    Numeric
+};
 
 struct FormItem {
     ItemKind kind = ItemKind::Literal;
-    std::string text; // the chunk, the X run, or the numeric picture as painted
+    std::string text;    // the chunk, the X run, or the numeric picture as painted
     int startColumn = 1; // 1-based column of the first character
 
     // Fields only (0 for a literal chunk).

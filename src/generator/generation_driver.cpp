@@ -55,7 +55,7 @@ GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
                               const GenerationParameters& params, FieldSourceProvider& source,
                               ModuleSink& sink, Dialect dialect) {
     const bool screen = mode == ScreenMode::Screen;
-    Writers w(sink, screen ? dialect : Dialect::Classic);
+    Writers w(sink, generatedDialect(mode, dialect));
     if (screen) {
         w.compare.loadTablesHead();
         w.compare.moveCompareHead();

@@ -1,12 +1,18 @@
 #include "generator/module_sink.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <optional>
 
+#include "core/file_result.h"
 #include "core/output_file.h"
+#include "core/paths.h"
+#include "core/pending_file.h"
 
 namespace korvante {
 
@@ -53,9 +59,12 @@ std::string MemoryModules::text(Module m) const {
 struct ModuleFiles::Impl {
     struct File {
         std::string name;
-        std::FILE* stream = nullptr;
+        std::optional<PendingFile> pending; // put in the module's place by close()
+        std::FILE* device = nullptr;        // a device the module is written to as it is
+        std::string buffer;                 // lines not yet written to the pending file
         bool failed = false;
     };
+    std::string directory;
     File files[moduleCount];
     std::vector<std::string> failures;
 
@@ -64,21 +73,54 @@ struct ModuleFiles::Impl {
         if (f.failed) return;
         f.failed = true;
         failures.push_back(f.name + ": " + what + ": " + reason);
+        if (f.pending) f.pending->discard();
+    }
+    // A failure of the pending file: the system's reason after what was done, or the reason
+    // the module may not be replaced.
+    void fail(File& f, const char* what, const FileResult& r) {
+        if (r.systemError() != 0) return fail(f, what, r.reason());
+        if (f.failed) return;
+        f.failed = true;
+        failures.push_back(f.name + ": " + r.reason());
+        f.pending->discard();
+    }
+    void drain(File& f) {
+        if (FileResult r = f.pending->write(f.buffer); !r.ok()) fail(f, "cannot write", r);
+        f.buffer.clear();
     }
 };
 
+namespace {
+
+constexpr std::size_t flushSize = 1 << 16;
+
+// A device, or a pipe (which openOutputFile refuses), takes the module as it is: it is no
+// file to replace. Everything else is written beside the module and replaces it whole.
+bool isDevice(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Impl) {
+    impl_->directory = std::move(directory);
     for (Module m : dialectModules(dialect)) {
         auto& f = impl_->files[static_cast<std::size_t>(m)];
         f.name = std::string(moduleFileName(m));
-        const std::string path = directory + "/" + f.name;
+        const std::string path = joinPath(impl_->directory, f.name);
+        if (!isDevice(path)) {
+            f.pending.emplace(path);
+            if (FileResult r = f.pending->open(); !r.ok()) impl_->fail(f, "cannot create", r);
+            continue;
+        }
         const OutputFile out = openOutputFile(path, false);
         if (out.fd < 0) {
             impl_->fail(f, "cannot create", out.reason);
             continue;
         }
-        f.stream = ::fdopen(out.fd, "w");
-        if (!f.stream) {
+        f.device = ::fdopen(out.fd, "w");
+        if (!f.device) {
             impl_->fail(f, "cannot create", errno);
             ::close(out.fd);
         }
@@ -86,36 +128,59 @@ ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Imp
 }
 
 ModuleFiles::~ModuleFiles() {
-    // The owner reads the failures from close(); here the files are only made sure closed.
+    // The owner reads the failures from close(); here the files are only made sure placed.
     static_cast<void>(close());
     delete impl_;
 }
 
 void ModuleFiles::writeLine(Module module, std::string_view line) {
     auto& f = impl_->files[static_cast<std::size_t>(module)];
-    if (!f.stream || f.failed) return;
+    if (f.failed) return;
+    if (f.pending) {
+        f.buffer.append(trimmedLine(line));
+        f.buffer += '\n';
+        if (f.buffer.size() >= flushSize) impl_->drain(f);
+        return;
+    }
+    if (!f.device) return;
     const std::string record = std::string(trimmedLine(line)) + '\n';
     errno = 0;
-    if (std::fwrite(record.data(), 1, record.size(), f.stream) != record.size() ||
-        std::ferror(f.stream))
+    if (std::fwrite(record.data(), 1, record.size(), f.device) != record.size() ||
+        std::ferror(f.device))
         impl_->fail(f, "cannot write", errno ? errno : EIO);
 }
 
 std::vector<std::string> ModuleFiles::close() {
+    bool placed = false;
     for (auto& f : impl_->files) {
-        if (!f.stream) continue;
+        if (f.pending && !f.pending->path().empty() && !f.failed) {
+            impl_->drain(f);
+            if (!f.failed)
+                if (FileResult r = f.pending->close(true); !r.ok())
+                    impl_->fail(f, "cannot write", r);
+            if (!f.failed)
+                if (FileResult r = f.pending->replace(false); !r.ok())
+                    impl_->fail(f, "cannot create", r);
+            placed = placed || !f.failed;
+        }
+        if (!f.device) continue;
         errno = 0;
-        const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
+        const bool flushed = std::fflush(f.device) == 0 && !std::ferror(f.device);
         const int flushError = errno;
-        const bool closed = std::fclose(f.stream) == 0;
+        const bool closed = std::fclose(f.device) == 0;
         const int closeError = errno;
-        f.stream = nullptr;
+        f.device = nullptr;
         if (!flushed)
             impl_->fail(f, "cannot write", flushError ? flushError : EIO);
         else if (!closed)
             impl_->fail(f, "cannot close", closeError ? closeError : EIO);
     }
+    if (placed) syncDirectory(impl_->directory.empty() ? "." : impl_->directory);
     return impl_->failures;
+}
+
+bool ModuleFiles::failed(Module m) const {
+    return impl_->files[static_cast<std::size_t>(m)].failed;
 }
 
 } // namespace korvante

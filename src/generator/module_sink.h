@@ -74,6 +74,8 @@ public:
     // Close every file; returns the failures (empty when all went well). Calling it again
     // returns the same failures.
     [[nodiscard]] std::vector<std::string> close();
+    // Whether the module's file could not be created or written; complete after close().
+    bool failed(Module m) const;
 
 private:
     struct Impl;

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_result.h"
 #include "core/line_reader.h"
-#include "generator/compile_checks.h"
+#include "core/paths.h"
+#include "generator/cobol_words.h"
 #include "generator/line_builder.h"
 #include "generator/module_sink.h"
 #include "generator/staged_file.h"
@@ -34,6 +36,7 @@ enum class Replacement {
     DeleteRecord,
     StartAtKey,
     ReadNext,
+    KeyFieldCount,
     Remainder,
 };
 
@@ -44,7 +47,7 @@ struct Directive {
 
 // A skeleton line is a directive only when its whole record is one of these texts from
 // column 1, followed by nothing but spaces.
-constexpr std::array<Directive, 15> directives = {{
+constexpr std::array<Directive, 16> directives = {{
     {"INSERT PROGRAM-ID", Replacement::ProgramId},
     {"INSERT FILE ASSIGN", Replacement::FileAssign},
     {"INSERT FILE KEY ASSIGN", Replacement::FileKeyAssign},
@@ -59,6 +62,9 @@ constexpr std::array<Directive, 15> directives = {{
     {"INSERT LOW-VALUES RECORD-KEY", Replacement::StartAtKey},
     {"INSERT READ-NEXT FILE-NAME", Replacement::ReadNext},
     {"INSERT REMAINDER", Replacement::Remainder},
+    // The number of key fields as a working-storage item, for a skeleton that checks the
+    // key the user typed.
+    {"INSERT KEY-FIELD-COUNT", Replacement::KeyFieldCount},
     // The screen section, a module of the screen dialect only: in a classic skeleton the
     // line is ordinary text.
     {"INSERT FORMOUT5", Replacement::Formout5},
@@ -73,18 +79,15 @@ const Directive* findDirective(std::string_view record, Dialect dialect) {
     return nullptr;
 }
 
-std::string joinPath(const std::string& directory, std::string_view name) {
-    if (directory.empty()) return std::string(name);
-    std::string path = directory;
-    if (path.back() != '/') path += '/';
-    return path.append(name);
+std::string openFailure(std::string_view name, FileStatus status) {
+    const char* reason = status == FileStatus::missing()     ? "no such file"
+                         : status == FileStatus::notUsable() ? "not a readable file"
+                                                             : "cannot be opened";
+    return "Cannot read " + std::string(name) + ": " + reason;
 }
 
-std::string openFailure(std::string_view name, const std::string& status) {
-    const char* reason = status == "35"   ? "no such file"
-                         : status == "37" ? "not a readable file"
-                                          : "cannot be opened";
-    return "Cannot read " + std::string(name) + ": " + reason;
+std::string writeFailure(const FileResult& r) {
+    return "Cannot write " + r.text();
 }
 
 std::string readFailure(std::string_view name) {
@@ -118,6 +121,11 @@ private:
     std::string_view file() const { return trimmed(p_.dataFileName.view()); }
     std::string_view record() const { return trimmed(p_.recordName.view()); }
     std::string_view key() const { return trimmed(p_.keyName.view()); }
+    // The key field count digit; 0 when it is not a digit, which the compile checks warn of.
+    std::string_view keyFieldCount() const {
+        const char k = p_.keyFieldCount.data[0];
+        return k >= '0' && k <= '9' ? p_.keyFieldCount.view() : "0";
+    }
 
     void line(std::initializer_list<std::string_view> pieces) {
         LineBuilder b;
@@ -152,8 +160,12 @@ private:
         case Replacement::DeleteRecord:
             return line({"         DELETE ", file(), " RECORD."});
         case Replacement::StartAtKey:
-            line({"     MOVE ZERO TO ", key(), "."});
-            return line({"     START ", file(), " KEY > ", key(), " INVALID KEY"});
+            // From the lowest key there is, so that the count takes keys at or below zero
+            // (binary, packed, signed) and text keys that begin with a space.
+            line({"     MOVE LOW-VALUES TO ", key(), "."});
+            return line({"     START ", file(), " KEY NOT LESS THAN ", key(), " INVALID KEY"});
+        case Replacement::KeyFieldCount:
+            return line({" 01  KEY-FIELD-COUNT            PIC 9 VALUE ", keyFieldCount(), "."});
         case Replacement::ReadNext:
             return line({"     READ ", file(), " NEXT AT END"});
         case Replacement::Remainder:
@@ -170,8 +182,8 @@ private:
     void copyModule(Module m) {
         const std::string_view name = moduleFileName(m);
         LineReader module;
-        const std::string status = module.open(joinPath(directory_, name), recordLength);
-        if (status != "00") {
+        const FileStatus status = module.open(joinPath(directory_, name), recordLength);
+        if (!status.isOk()) {
             failure_ = openFailure(name, status);
             return;
         }
@@ -194,17 +206,18 @@ private:
 ProgramBuild build(const GenerationParameters& params, const std::string& directory,
                    const std::string& skeletonPath, std::string_view shownName, Dialect dialect) {
     LineReader skeleton;
-    const std::string status = skeleton.open(skeletonPath, recordLength);
-    if (status == "35" && dialect == Dialect::Classic)
+    const FileStatus status = skeleton.open(skeletonPath, recordLength);
+    if (status == FileStatus::missing() && dialect == Dialect::Classic)
         return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
-    if (status != "00") return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
+    if (!status.isOk()) return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
 
     StagedFile out(directory, std::string(programName));
-    if (!out.open()) return {ProgramBuild::Result::Failed, out.error()};
+    if (FileResult r = out.open(); !r.ok()) return {ProgramBuild::Result::Failed, writeFailure(r)};
     std::string failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
     skeleton.close();
     if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
-    if (!out.commit()) return {ProgramBuild::Result::Failed, out.error()};
+    if (FileResult r = out.commit(); !r.ok())
+        return {ProgramBuild::Result::Failed, writeFailure(r)};
     return {};
 }
 
@@ -231,7 +244,7 @@ std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect
 
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
     LineReader skeleton;
-    if (skeleton.open(skeletonPath, recordLength) != "00") return {};
+    if (!skeleton.open(skeletonPath, recordLength).isOk()) return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

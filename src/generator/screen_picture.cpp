@@ -1,7 +1,7 @@
 #include "generator/screen_picture.h"
 
 #include "core/fixed_text.h"
-#include "generator/compile_checks.h"
+#include "generator/picture_rules.h"
 
 namespace korvante {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_status.h"
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
-#include "library/file_status.h"
 #include "library/typed_store.h"
 
 namespace korvante {

@@ -50,7 +50,7 @@ TextForm readTextForm(const std::string& path) {
     // Text saved as UTF-8 reads as the codes its characters have when typed.
     LineReader reader{unicodeToCp437};
     form.openStatus = reader.open(path, recordLength);
-    if (form.openStatus != "00") return form;
+    if (!form.openStatus.isOk()) return form;
     // Nothing beyond line 23 is read, so a huge file or an endless one costs no more than
     // 21 records.
     std::string line;

@@ -31,10 +31,10 @@ FileStatus storeForm(FormStore& forms, const FormRecord& form, bool replace);
 // text whose characters all have code page 437 codes as those codes, a tab to the next stop
 // of 8; nothing after the 21st line is read.
 struct TextForm {
-    std::string openStatus = "00"; // the file status of the open: "00", "35", "37", "30"
-    bool readFailed = false;       // reading broke off: the lines are not the whole text
+    FileStatus openStatus = FileStatus::ok(); // the status of the open: 00, 35, 37, 30
+    bool readFailed = false;                  // reading broke off: the lines are not the whole text
     std::array<FormRow, 23> lines; // lines 1, 2 and what the file does not fill are spaces
-    bool ok() const { return openStatus == "00" && !readFailed; }
+    bool ok() const { return openStatus.isOk() && !readFailed; }
 };
 [[nodiscard]] TextForm readTextForm(const std::string& path);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/file_status.h"
+#include "core/file_status.h"
 #include "library/form_record.h"
 #include "library/typed_store.h"
 
@@ -61,6 +61,8 @@ public:
 
     // One line naming the file and saying what the last operation found; empty after "00".
     using Base::errorText;
+    // One line naming the file and saying why the operation that gave status failed.
+    using Base::failureText;
 };
 
 } // namespace korvante

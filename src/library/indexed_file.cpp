@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "core/pending_file.h"
 #include "core/stop_request.h"
 
 namespace korvante {
@@ -80,6 +79,17 @@ FileStatus IndexedFile::fail(FileStatus status, const std::string& reason) {
     return status;
 }
 
+// SQLite's own words for a failure. Some calls (a flush of the cache among them) leave the
+// connection's message as it was, "not an error" after a success; then the system's error
+// (SQLite keeps none for a full disk), or else the words for the code.
+std::string IndexedFile::detail(int rc) const {
+    if (db_ == nullptr) return sqlite3_errstr(rc);
+    if ((sqlite3_errcode(db_) & 0xff) == (rc & 0xff)) return sqlite3_errmsg(db_);
+    if ((rc & 0xff) == SQLITE_FULL) return std::strerror(ENOSPC);
+    if (const int error = sqlite3_system_errno(db_); error != 0) return std::strerror(error);
+    return sqlite3_errstr(rc);
+}
+
 FileStatus IndexedFile::sqliteFailure(int rc, const char* doing) {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -97,9 +107,7 @@ FileStatus IndexedFile::sqliteFailure(int rc, const char* doing) {
         return fail(FileStatus::notUsable(),
                     std::string("the library cannot be written (") + doing + ")");
     default:
-        return fail(FileStatus::permanentError(),
-                    std::string(doing) +
-                        " failed: " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        return fail(FileStatus::permanentError(), std::string(doing) + " failed: " + detail(rc));
     }
 }
 
@@ -302,17 +310,11 @@ FileStatus IndexedFile::create(const std::string& path) {
     // The library is made whole under a name of its own beside the final one and only then
     // given that name, so a run that ends while creating leaves either no file of that name
     // or a complete library, never one that every later open refuses.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0)
-        return fail(FileStatus::notUsable(),
-                    std::string("cannot be created: ") + std::strerror(errno));
-    ::close(fd);
+    PendingFile pending(path);
+    FileResult made = pending.open();
+    if (made.ok()) made = pending.close(false); // SQLite writes and syncs it from here
+    if (!made.ok()) return fail(FileStatus::notUsable(), "cannot be created: " + made.reason());
+    const std::string temporary = pending.path();
 
     FileStatus s = connect(temporary, SQLITE_OPEN_READWRITE);
     if (s == FileStatus::ok()) {
@@ -325,40 +327,15 @@ FileStatus IndexedFile::create(const std::string& path) {
         s = exec(sql.c_str(), "create");
     }
     close();
-    if (s == FileStatus::ok()) s = placeNew(temporary, path);
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        ::unlink((temporary + suffix).c_str());
+    // The finished file takes its name unless a file of that name has appeared meanwhile.
+    if (s == FileStatus::ok()) {
+        if (FileResult placed = pending.placeIfNew(); !placed.ok())
+            s = fail(placed.status(), placed.systemError() != 0
+                                          ? "cannot be created: " + placed.reason()
+                                          : placed.reason());
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((temporary + suffix).c_str());
     return s;
-}
-
-// Gives the finished file its name unless a file of that name has appeared meanwhile.
-FileStatus IndexedFile::placeNew(const std::string& temporary, const std::string& path) {
-    int rc = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    // Without that kind of rename in the file system, a second name and the first removed;
-    // without links either, a look for the name just before a plain rename.
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
-        rc = ::link(temporary.c_str(), path.c_str());
-    if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0)
-            errno = EEXIST;
-        else
-            rc = ::rename(temporary.c_str(), path.c_str());
-    }
-    if (rc != 0) {
-        if (errno == EEXIST) return fail(FileStatus::notUsable(), "already exists; not replaced");
-        return fail(FileStatus::notUsable(),
-                    std::string("cannot be created: ") + std::strerror(errno));
-    }
-    // The new name itself is made durable.
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) directory = ".";
-    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return FileStatus::ok();
 }
 
 void IndexedFile::close() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/file_status.h"
+#include "core/file_status.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,10 +61,10 @@ public:
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
+    std::string detail(int rc) const;
     FileStatus checkHeader(bool& pagesInLog);
     FileStatus checkThroughLog();
     FileStatus connect(const std::string& file, int flags);
-    FileStatus placeNew(const std::string& temporary, const std::string& path);
     FileStatus prepareAll();
     FileStatus exec(const char* sql, const char* doing);
     FileStatus fetch(sqlite3_stmt* stmt, std::string& record);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/file_status.h"
+#include "core/file_status.h"
 #include "library/indexed_file.h"
 
 namespace korvante {

@@ -192,11 +192,16 @@ ChildEnd runChild(const ChildRequest& request) {
             raw = endChild(pid, sig, queue, end.stopSignal);
             break;
         }
+        if (sig == SIGINT) end.interrupted = true;
     }
     // Signals that came with the end of the child: a stop is still handed on, the rest were
     // the child's.
-    while (int sig = queue.next())
-        if (!end.stopSignal && endsTheWait(sig, request.interruptible)) end.stopSignal = sig;
+    while (int sig = queue.next()) {
+        if (!end.stopSignal && endsTheWait(sig, request.interruptible))
+            end.stopSignal = sig;
+        else if (sig == SIGINT && !request.interruptible)
+            end.interrupted = true;
+    }
     end.exitStatus = statusOf(raw, end.signal);
     return end;
 }

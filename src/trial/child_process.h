@@ -34,6 +34,10 @@ struct [[nodiscard]] ChildEnd {
     int exitStatus = 0; // Ended: the exit status, or 128 + the signal that ended the child
     int signal = 0;     // Ended: the signal that ended the child, or 0
     int stopSignal = 0; // a signal that asked KORVANTE to stop meanwhile, or 0
+    // SIGINT came meanwhile and was the child's (the wait was not interruptible): Ctrl-C on
+    // the terminal, which a program may catch and end with a status of its own (GnuCOBOL's
+    // runtime ends with 2).
+    bool interrupted = false;
 
     bool succeeded() const { return result == Result::Ended && exitStatus == 0; }
 };

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/fixed_text.h"
+#include "core/paths.h"
 
 extern char** environ;
 
@@ -45,7 +46,14 @@ ScratchDirectory makeScratchDirectory() {
     path += "korvante-try-XXXXXX";
     if (::mkdtemp(path.data()) == nullptr)
         return {{}, "cannot make a scratch directory in " + parent + ": " + std::strerror(errno)};
-    return {path, {}};
+    // cobc's log and the program are named inside it after the child has changed into it.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        static_cast<void>(removeScratchDirectory(path));
+        return {{}, "cannot make a scratch directory in " + parent + ": " + ec.message()};
+    }
+    return {absolute.string(), {}};
 }
 
 std::string removeScratchDirectory(const std::string& path) {
@@ -55,13 +63,15 @@ std::string removeScratchDirectory(const std::string& path) {
     return {};
 }
 
-Compilation compileProgram(const std::string& directory, bool interruptible) {
+Compilation compileProgram(const std::string& directory, const std::string& copyDirectory) {
     ChildRequest request;
     request.argv = {"cobc", "-x", std::string(trialSource)};
+    if (!copyDirectory.empty())
+        request.argv.insert(request.argv.begin() + 1, {"-I", copyDirectory});
     request.directory = directory;
     request.environment = processEnvironment();
-    request.outputPath = directory + "/" + std::string(compileLog);
-    request.interruptible = interruptible;
+    request.outputPath = joinPath(directory, compileLog);
+    request.interruptible = true;
     const ChildEnd end = runChild(request);
     Compilation c;
     c.stopSignal = end.stopSignal;
@@ -78,8 +88,7 @@ Compilation compileProgram(const std::string& directory, bool interruptible) {
         break;
     }
     std::error_code ec;
-    const bool built =
-        std::filesystem::is_regular_file(directory + "/" + std::string(trialExecutable), ec);
+    const bool built = std::filesystem::is_regular_file(joinPath(directory, trialExecutable), ec);
     if (end.exitStatus == 0 && built) return c;
     c.result = Compilation::Result::Failed;
     c.messages = readWhole(request.outputPath);
@@ -125,7 +134,10 @@ ChildEnd runTrialProgram(const std::string& directory, std::string_view dataFile
     termios modes{};
     const bool saved = ::tcgetattr(STDIN_FILENO, &modes) == 0;
     ChildRequest request;
-    request.argv = {directory + "/" + std::string(trialExecutable)};
+    // With a slash, so that it is never looked for on PATH.
+    std::string program = joinPath(directory, trialExecutable);
+    if (program.find('/') == std::string::npos) program.insert(0, "./");
+    request.argv = {program};
     request.directory = directory;
     request.environment = trialEnvironment(processEnvironment(), dataFileName);
     ChildEnd end = runChild(request);

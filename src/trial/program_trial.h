@@ -15,7 +15,8 @@ namespace korvante {
 inline constexpr std::string_view trialSource = "FORMOUT9.COB";
 inline constexpr std::string_view trialExecutable = "FORMOUT9";
 
-// A new, empty directory korvante-try-XXXXXX under $TMPDIR (or /tmp when it is not set).
+// A new, empty directory korvante-try-XXXXXX under $TMPDIR (or /tmp when it is not set), named
+// by its absolute path, so that the steps run there find it whatever their working directory.
 struct [[nodiscard]] ScratchDirectory {
     std::string path;  // empty when none could be made
     std::string error; // then one line saying where and why
@@ -36,9 +37,12 @@ struct [[nodiscard]] Compilation {
     int stopSignal = 0; // a stop signal came while cobc ran (it was ended)
 };
 
-// cobc -x FORMOUT9.COB in directory, its messages kept in directory/cobc.log. interruptible:
-// SIGINT ends the wait too (reported as a stop signal).
-Compilation compileProgram(const std::string& directory, bool interruptible);
+// cobc -x FORMOUT9.COB in directory, its messages kept in directory/cobc.log. SIGINT and
+// SIGQUIT end the wait as SIGHUP and SIGTERM do (reported as a stop signal): a compile is
+// never the user's program.
+// copyDirectory, when given, is searched for copybooks right after directory (cobc -I), as if
+// the program were compiled there.
+Compilation compileProgram(const std::string& directory, const std::string& copyDirectory = {});
 
 // The environment of the program: this one without the names GnuCOBOL would take as another
 // place for its data file (COB_FILE_PATH, and DD_name, dd_name and name for the data file

@@ -103,7 +103,7 @@ TEST_F(LineReaderTest, RecordsOfSmallFiles) {
     };
     for (const auto& c : cases) {
         LineReader reader;
-        ASSERT_EQ(reader.open(file(c.bytes), 132), "00") << c.what;
+        ASSERT_EQ(reader.open(file(c.bytes), 132).text(), "00") << c.what;
         EXPECT_EQ(records(reader), c.expected) << c.what;
         std::string r;
         EXPECT_FALSE(reader.next(r)) << c.what << ": the end stays the end";
@@ -122,7 +122,7 @@ TEST_F(LineReaderTest, ShortRecordLengthSplitsAndTabsStopAtTheRecordEnd) {
     };
     for (const auto& c : cases) {
         LineReader reader;
-        ASSERT_EQ(reader.open(file(c.bytes), 10), "00");
+        ASSERT_EQ(reader.open(file(c.bytes), 10).text(), "00");
         EXPECT_EQ(records(reader), c.expected) << c.bytes;
     }
 }
@@ -165,14 +165,14 @@ TEST_F(LineReaderTest, Utf8IsChosenOnceOnTheFirstBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LineReader reader{smallTable};
-        ASSERT_EQ(reader.open(file(c.bytes), 1), "00");
+        ASSERT_EQ(reader.open(file(c.bytes), 1).text(), "00");
         EXPECT_EQ(characters(reader), c.expected);
     }
 }
 
 TEST_F(LineReaderTest, ReadsOnlyWhatIsAskedFor) {
     LineReader reader;
-    ASSERT_EQ(reader.open(file(lines(30)), 132), "00");
+    ASSERT_EQ(reader.open(file(lines(30)), 132).text(), "00");
     auto first = records(reader, 21);
     ASSERT_EQ(first.size(), 21u);
     EXPECT_EQ(first[20], pad("line 21"));
@@ -183,14 +183,14 @@ TEST_F(LineReaderTest, ReadsOnlyWhatIsAskedFor) {
         std::ofstream(big, std::ios::binary) << "";
         ASSERT_EQ(::truncate(big.c_str(), 2'000'000'000), 0);
     }
-    ASSERT_EQ(reader.open(big, 132), "00");
+    ASSERT_EQ(reader.open(big, 132).text(), "00");
     auto huge = records(reader, 21);
     ASSERT_EQ(huge.size(), 21u);
     EXPECT_EQ(huge[20], std::string(132, '\0'));
 
     // Choosing how to read UTF-8 looks no further than its first bytes.
     LineReader decoding{smallTable};
-    ASSERT_EQ(decoding.open(big, 132), "00");
+    ASSERT_EQ(decoding.open(big, 132).text(), "00");
     EXPECT_EQ(records(decoding, 21), huge);
 }
 
@@ -205,7 +205,7 @@ TEST_F(LineReaderTest, PipesAreRefusedWithoutWaiting) {
     for (const std::string& path : {fifo, "/proc/self/fd/" + std::to_string(fds[0])}) {
         auto opened = std::async(std::launch::async, [&] {
             LineReader reader;
-            std::string status = reader.open(path, 5);
+            std::string status = reader.open(path, 5).text();
             std::string r;
             return std::pair{status, reader.next(r)};
         });
@@ -237,7 +237,7 @@ TEST_F(LineReaderTest, FilesThatCannotBeRead) {
     };
     for (const auto& c : cases) {
         LineReader reader;
-        EXPECT_EQ(reader.open(c.path, 132), c.status) << c.path;
+        EXPECT_EQ(reader.open(c.path, 132).text(), c.status) << c.path;
         std::string r;
         EXPECT_FALSE(reader.next(r)) << c.path;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -103,13 +105,23 @@ TEST_F(CliTest, RandomFormsRoundTripAndGenerateTheSameModules) {
                         "field.01.01.name: S\nfield.01.01.input: Y\n");
     ok({"import", "seed.kform"});
     RandomLibrary random(14);
+    // Per form key, in library order: whether a generated line (3 to 22) has text past
+    // column 80, which generate refuses to cut without --report.
+    std::map<std::string, bool> wide = {{"SEED  ", false}};
     {
         test_support::OtherConnection forms((dir_ / "FORMIN.DAT").string());
         test_support::OtherConnection fields((dir_ / "FIELDIN.DAT").string());
         ASSERT_TRUE(forms.ok() && fields.ok());
         for (int f = 0; f < 24; ++f) {
             const std::string name = random.name();
-            ASSERT_TRUE(forms.plant(name, name + random.rows()));
+            const std::string rows = random.rows();
+            ASSERT_TRUE(forms.plant(name, name + rows));
+            bool past = false;
+            for (std::size_t line = 3; line <= 22; ++line) {
+                const auto last = rows.substr((line - 1) * 132, 132).find_last_not_of(' ');
+                past = past || (last != std::string::npos && last >= 80);
+            }
+            wide[name] = past;
             auto plant = [&](unsigned line, unsigned field, const std::string& data) {
                 const std::string key = name + "  " + twoDigits(line) + twoDigits(field);
                 ASSERT_TRUE(fields.plant(key, key + data));
@@ -124,26 +136,32 @@ TEST_F(CliTest, RandomFormsRoundTripAndGenerateTheSameModules) {
     }
     const std::vector<std::string> names = linesOf(ok({"list"}));
     ASSERT_EQ(names.size(), 25u);
+    std::vector<bool> refused;
+    for (const auto& [key, past] : wide) refused.push_back(past);
+    const auto wideForms =
+        static_cast<std::size_t>(std::count(refused.begin(), refused.end(), true));
+    ASSERT_GT(wideForms, 0u) << "no form of the seed is wide";
 
     const std::string exported = ok({"export", "--all", "one"});
     ASSERT_EQ(linesOf(exported).size(), 25u) << exported;
     const Snapshot files = snapshot(dir_ / "one");
 
-    // Every form of the first library, generated in both modes into a directory of its own;
-    // a form with text beyond column 80 in report mode only.
+    // Every form of the first library, generated in both modes into a directory of its own.
     const std::string skeleton = "--skeleton=" + (dir_ / "FORMIN3").string();
-    std::size_t wide = 0;
-    for (const std::string& name : names)
-        if (ok({"export", name}).find("\nmode: report\n") != std::string::npos) ++wide;
     auto generateAll = [&](const std::filesystem::path& dir, const std::string& into) {
         for (std::size_t i = 0; i < names.size(); ++i)
             for (const std::string& mode : {skeleton, std::string("--report")}) {
-                if (mode == skeleton &&
-                    ok({"export", names[i]}).find("\nmode: report\n") != std::string::npos)
-                    continue;
                 const std::string out =
                     into + "/" + std::to_string(i) + (mode == skeleton ? "screen" : "report");
                 ProcessResult r = korvanteIn(dir, {"generate", names[i], mode, "-o", out});
+                if (mode == skeleton && refused[i]) {
+                    // Refused before anything is written, naming the option that takes it.
+                    EXPECT_EQ(r.status, 1) << names[i] << "\n" << describe(r);
+                    EXPECT_NE(r.err.find("past column 80"), std::string::npos) << describe(r);
+                    EXPECT_NE(r.err.find("--report"), std::string::npos) << describe(r);
+                    EXPECT_FALSE(std::filesystem::exists(out)) << names[i];
+                    continue;
+                }
                 ASSERT_EQ(r.status, 0) << names[i] << " " << mode << "\n" << describe(r);
             }
     };
@@ -162,7 +180,7 @@ TEST_F(CliTest, RandomFormsRoundTripAndGenerateTheSameModules) {
 
     ASSERT_NO_FATAL_FAILURE(generateAll(other, (dir_ / "again").string()));
     const Snapshot first = snapshot(dir_ / "modules");
-    EXPECT_EQ(first.size(), (25u - wide) * 9 + 25u * 8);
+    EXPECT_EQ(first.size(), (25u - wideForms) * 9 + 25u * 8);
     EXPECT_TRUE(snapshot(dir_ / "again") == first) << "the modules differ";
     // The records the generations created are the same in both libraries as well.
     EXPECT_EQ(korvanteIn(other, {"export", "--all", "three"}).status, 0);

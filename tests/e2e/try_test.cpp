@@ -164,6 +164,26 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
 INSTANTIATE_TEST_SUITE_P(Dialects, TryCommand, ::testing::ValuesIn(dialects),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A TMPDIR relative to the working directory: the scratch directory is made there and named
+// by its absolute path, so that cobc and the program, which run inside it, find it.
+TEST(TryTmpdir, ARelativeOneIsFoundByCobcAndTheProgram) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession setup;
+    ASSERT_TRUE(setup.started()) << setup.startError();
+    const fs::path dir = paintForms(setup, {exampleForm()});
+    fs::create_directory(dir / "scratch");
+    TmuxSession t(korvanteIn(dir, "try CUST", "env TMPDIR=scratch"));
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+    t.sendKeys(dialects[0].endKey);
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
+    const std::string line = scratchLine(t, "CUST");
+    EXPECT_EQ(fs::path(scratchOf(line)).parent_path(), fs::canonical(dir / "scratch"))
+        << t.screenDump();
+    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
+}
+
 // From the menu prompt: the stored form CUST opened, left with Esc, no print, formatted with
 // default names; the summary waits.
 void generateStoredForm(TmuxSession& t) {
@@ -345,6 +365,58 @@ TEST(TrySignals, HangupWhileTheProgramRunsEndsItAndLeavesNothing) {
         EXPECT_FALSE(fs::exists("/proc/" + std::to_string(program))) << program;
         EXPECT_TRUE(tmp.empty());
         EXPECT_TRUE(t.shellWorks()) << t.screenDump();
+    }
+}
+
+// Ctrl-C while the program runs is the user's way out of it: the terminal sends SIGINT to the
+// program and to KORVANTE (one process group; a program in screen mode reads Ctrl-C as a key,
+// so the signal is sent here as the terminal sends it in line mode). The program ends as
+// GnuCOBOL ends it (its runtime catches the signal and exits 2), and nothing is said of it:
+// the summary is back at once; korvante try ends with 130 after its last line.
+TEST(TrySignals, CtrlCWhileTheProgramRunsEndsTheTryWithoutAWord) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    TmuxSession setup;
+    ASSERT_TRUE(setup.started()) << setup.startError();
+    const fs::path dir = paintForms(setup, {exampleForm()});
+    ScratchParent tmp;
+    const std::string tmpdir = "env TMPDIR=" + detail::shellQuote(tmp.path.string());
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "the summary's try key" : "korvante try");
+        TmuxSession t(korvanteIn(dir, interactive ? "" : "try CUST", tmpdir));
+        ASSERT_TRUE(t.started()) << t.startError();
+        TmuxSession::Lines summary;
+        if (interactive) {
+            ASSERT_NO_FATAL_FAILURE(reachMenu(t));
+            ASSERT_NO_FATAL_FAILURE(generateStoredForm(t));
+            ASSERT_TRUE(t.waitForText(test_support::summaryTryPrompt)) << t.screenDump();
+            summary = t.capture();
+            t.sendKeys("F5");
+        }
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+        const pid_t korvante = t.programPid();
+        const std::string children = readFile("/proc/" + std::to_string(korvante) + "/task/" +
+                                              std::to_string(korvante) + "/children");
+        const pid_t program = static_cast<pid_t>(std::atoi(children.c_str()));
+        ASSERT_GT(program, 0) << children;
+        // KORVANTE's first, as the terminal's signal is pending there before the program ends.
+        ASSERT_TRUE(t.signalProgram(SIGINT));
+        ASSERT_EQ(::kill(program, SIGINT), 0);
+        if (interactive) {
+            ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& l) { return l == summary; }))
+                << t.screenDump();
+            t.sendKeys("Enter");
+            ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));
+            quit(t);
+        } else {
+            ASSERT_EQ(t.waitForExit(), 130) << t.screenDump();
+            const std::string line = scratchLine(t, "CUST");
+            EXPECT_EQ(line, "korvante: tried CUST in " + scratchOf(line) + "; removed")
+                << t.screenDump();
+            EXPECT_FALSE(t.waitForText("FORMOUT9 ended", std::chrono::milliseconds(0)))
+                << t.screenDump();
+        }
+        EXPECT_TRUE(tmp.empty());
     }
 }
 

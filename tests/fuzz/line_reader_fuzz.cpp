@@ -54,7 +54,7 @@ std::vector<std::string> expectedRecords(std::string_view s, std::size_t length)
 void checkFile(const std::string& path, std::string_view stream, int length, std::size_t limit,
                const std::vector<std::string>& expected) {
     LineReader reader;
-    FUZZ_CHECK(reader.open(path, length) == "00", path);
+    FUZZ_CHECK(reader.open(path, length).text() == "00", path);
     std::string record;
     std::size_t n = 0;
     while (n < limit && reader.next(record)) {

@@ -27,7 +27,7 @@ struct DirectiveShape {
 };
 
 // Every module file below holds two lines.
-constexpr std::array<DirectiveShape, 14> directives = {{
+constexpr std::array<DirectiveShape, 15> directives = {{
     {"INSERT PROGRAM-ID", 1},
     {"INSERT FILE ASSIGN", 1},
     {"INSERT FILE KEY ASSIGN", 1},
@@ -42,6 +42,7 @@ constexpr std::array<DirectiveShape, 14> directives = {{
     {"INSERT LOW-VALUES RECORD-KEY", 2},
     {"INSERT READ-NEXT FILE-NAME", 1},
     {"INSERT REMAINDER", 12, true},
+    {"INSERT KEY-FIELD-COUNT", 1},
 }};
 
 const DirectiveShape* directiveOf(std::string_view record) {
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     LineReader reader;
-    FUZZ_CHECK(reader.open(dir + "/FORMIN3", 80) == "00", "skeleton");
+    FUZZ_CHECK(reader.open(dir + "/FORMIN3", 80).text() == "00", "skeleton");
     std::string record;
     std::size_t at = 0;
     while (reader.next(record)) {

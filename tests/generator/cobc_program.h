@@ -8,6 +8,7 @@
 
 #include "generation_fixture.h"
 #include "generator/compile_checks.h"
+#include "generator/copybook_check.h"
 #include "generator/program_builder.h"
 #include "support/cobc.h"
 #include "support/files.h"
@@ -42,8 +43,8 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
     if (end != GenerationEnd::Complete)
         out.failures.emplace_back("the generation did not complete");
     const std::vector<std::string> skeleton = readSkeletonNames(dir.string(), dialect);
-    out.warnings =
-        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeleton, dialect});
+    out.warnings = checkCompileAt({ScreenMode::Screen, params, settled.fields(), skeleton, dialect},
+                                  dir.string());
     if (!out.failures.empty()) return out;
     const ProgramBuild built = buildProgram(params, dir.string(), dialect);
     if (built.result != ProgramBuild::Result::Built) {

@@ -1,9 +1,11 @@
 // Complete programs generated from the sample skeletons compile with GnuCOBOL: the classic
-// one, and the screen dialect's without a warning, also for pictures GnuCOBOL rejects.
+// one, and the screen dialect's without a warning, also for pictures GnuCOBOL rejects; with
+// -Wall both draw only the warnings of the record layout.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,36 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
         std::cout << "generated files kept in " << dir.string() << "\n";
     else
         fs::remove_all(dir);
+}
+
+// With every warning of cobc on (-Wall), the sample program of each dialect (the example form
+// with its default names) draws only the two warnings that the record layout's LABEL RECORDS
+// and VALUE OF clauses draw; the skeletons add none.
+TEST(CobolCompileAllWarnings, OnlyTheTwoOfTheRecordLayout) {
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    for (const Dialect dialect : {Dialect::Classic, Dialect::Screen}) {
+        SCOPED_TRACE(dialect == Dialect::Classic ? "classic" : "screen");
+        const fs::path dir = test_support::makeTempDir("korvante-cobc-");
+        ASSERT_FALSE(dir.empty());
+        const testing::CompiledForm out = compileCase(
+            dir, CompileCase{"Example", testing::exampleForm(), custDefaults, "CUST-", {}, {}},
+            dialect);
+        ASSERT_EQ(out.failures, std::vector<std::string>{});
+        ASSERT_TRUE(out.compiled) << out.log;
+        ASSERT_EQ(test_support::compileProgram(dir, test_support::Warnings::Allowed, "-Wall"), "");
+        std::vector<std::string> warnings;
+        std::istringstream lines(test_support::readFile(dir / "cobc.log"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("warning: ") != std::string::npos)
+                warnings.push_back(line.substr(line.find("warning: ")));
+        EXPECT_EQ(warnings, (std::vector<std::string>{
+                                "warning: LABEL RECORDS is obsolete in GnuCOBOL [-Wobsolete]",
+                                "warning: VALUE OF is obsolete in GnuCOBOL [-Wobsolete]"}));
+        if (HasFailure())
+            std::cout << "generated files kept in " << dir.string() << "\n";
+        else
+            fs::remove_all(dir);
+    }
 }
 
 } // namespace

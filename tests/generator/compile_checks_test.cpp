@@ -434,6 +434,15 @@ const Cause causes[] = {
      {},
      CompileProblem::RecordNameUndeclared,
      "Record name \"CM-REC\": the record is XX-REC"},
+    // D named the fields with CUST-; E then answered CM-, which the fields' records keep out.
+    {"PrefaceChangedAfterTheFieldsWereNamed",
+     example(),
+     dialogParameters("CUST", "CM-", "1", "CUSTUPD"),
+     "CUST-",
+     {"CUST-NO", "CUST-NAME", "SALES"},
+     {},
+     CompileProblem::RecordNameUndeclared,
+     "Fields have preface CUST-: F9 at each field's name, or answer CUST- in E"},
     {"FdFlagOfAnOlderLibrary",
      example(),
      with(custDefaults, [](GenerationParameters& p) { p.fdInCopylib.assign("Y"); }),
@@ -649,7 +658,7 @@ TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
 // The words of a sample skeleton, as the program builder reads it.
 std::vector<std::string> namesOfSkeleton(const fs::path& path) {
     LineReader reader;
-    EXPECT_EQ(reader.open(path.string(), 80), "00");
+    EXPECT_EQ(reader.open(path.string(), 80).text(), "00");
     std::vector<std::string> lines;
     for (std::string record; reader.next(record);) lines.push_back(record);
     return skeletonNames(lines);

@@ -115,10 +115,13 @@ TEST_F(ProgramBuilder, SkeletonLinesAndDirectives) {
          "               CLOSE CUST\n" + shift + "* FORMOUT LINE" + std::string(59, ' ') +
              "|\n               CLOSE CUST\n" + shift + "* FORMOUT LINE" + std::string(59, ' ') +
              "|\n"},
-        {"full key and file names: START ends in column 63", "INSERT LOW-VALUES RECORD-KEY\n",
+        {"full key and file names: START from the lowest key ends in column 75",
+         "INSERT LOW-VALUES RECORD-KEY\n",
          parameters("CUSTUPD.CBL", "CUSTFILE", "CM-REC", "CUSTOMER-MASTER-KEY"),
-         "           MOVE ZERO TO CUSTOMER-MASTER-KEY.\n"
-         "           START CUSTFILE KEY > CUSTOMER-MASTER-KEY INVALID KEY\n"},
+         "           MOVE LOW-VALUES TO CUSTOMER-MASTER-KEY.\n"
+         "           START CUSTFILE KEY NOT LESS THAN CUSTOMER-MASTER-KEY INVALID KEY\n"},
+        {"the key field count as an item", "INSERT KEY-FIELD-COUNT\n", custupd,
+         "       01  KEY-FIELD-COUNT            PIC 9 VALUE 1.\n"},
         {"SELECT keeps the file name at full width", "INSERT FILE ASSIGN\n",
          parameters("CUSTUPD.CBL", "CUSTFILE", "CM-REC", "CM-KEY"),
          "           SELECT CUSTFILE ASSIGN TO DISK\n"},
@@ -138,8 +141,9 @@ TEST_F(ProgramBuilder, SkeletonLinesAndDirectives) {
         EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
         EXPECT_EQ(read("FORMOUT9.COB"), c.expected);
     }
-    const std::string start = "           START CUSTFILE KEY > CUSTOMER-MASTER-KEY INVALID KEY";
-    EXPECT_EQ(start.size(), 63u);
+    const std::string start =
+        "           START CUSTFILE KEY NOT LESS THAN CUSTOMER-MASTER-KEY INVALID KEY";
+    EXPECT_EQ(start.size(), 75u);
 }
 
 TEST_F(ProgramBuilder, FailuresLeaveAnEarlierProgramAlone) {

@@ -18,12 +18,14 @@ enum class Warnings {
     Fail
 };
 
-// Compiles dir/FORMOUT9.COB into the executable dir/FORMOUT9. Empty when it compiled (and,
-// with Warnings::Fail, cobc said nothing); otherwise what cobc said (its log stays in
-// dir/cobc.log).
+// Compiles dir/FORMOUT9.COB into the executable dir/FORMOUT9, with cobc's flags added (such as
+// -Wall). Empty when it compiled (and, with Warnings::Fail, cobc said nothing); otherwise what
+// cobc said (its log stays in dir/cobc.log).
 inline std::string compileProgram(const std::filesystem::path& dir,
-                                  Warnings warnings = Warnings::Allowed) {
-    const std::string command = "cd '" + dir.string() + "' && cobc -x FORMOUT9.COB >cobc.log 2>&1";
+                                  Warnings warnings = Warnings::Allowed,
+                                  const std::string& flags = "") {
+    const std::string command = "cd '" + dir.string() + "' && cobc -x " + flags +
+                                (flags.empty() ? "" : " ") + "FORMOUT9.COB >cobc.log 2>&1";
     const bool compiled =
         std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "FORMOUT9");
     const std::string log = readFile(dir / "cobc.log");

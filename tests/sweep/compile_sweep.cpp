@@ -417,7 +417,7 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     }
     const std::vector<std::string> skeletonWords = readSkeletonNames(o.dir.string(), dialect);
     o.warnings =
-        checkCompile({text, ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
+        checkCompile({ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
     if (o.buildMessage.empty()) {
         const ProgramBuild build = buildProgram(params, o.dir.string(), dialect);
         o.built = build.result == ProgramBuild::Result::Built;
@@ -460,6 +460,14 @@ const char* kindName(CompileProblem p) {
         return "record name undeclared";
     case CompileProblem::NoFileDescription:
         return "no file description";
+    case CompileProblem::CopybookMissing:
+        return "copybook missing";
+    case CompileProblem::CopybookUndeclared:
+        return "copybook undeclared";
+    case CompileProblem::CopybookFileEntry:
+        return "copybook file entry";
+    case CompileProblem::CopybookFixedFormat:
+        return "copybook fixed format";
     case CompileProblem::NotAWord:
         return "not a word";
     case CompileProblem::ReservedWord:

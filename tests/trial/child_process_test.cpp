@@ -74,6 +74,7 @@ TEST_F(ChildProcessTest, StopSignalsEndTheChildAndAreHandedOn) {
         int stopSignal;  // expected
         int childSignal; // expected: how the child ended, 0 for its own exit
         int exitStatus;
+        bool interrupted = false; // expected: SIGINT came and was the child's
     };
     const Case cases[] = {
         {"SIGHUP ends the child with SIGHUP", "kill -HUP $PPID; exec sleep 30", false, SIGHUP,
@@ -83,7 +84,7 @@ TEST_F(ChildProcessTest, StopSignalsEndTheChildAndAreHandedOn) {
         {"a child that ignores the stop is killed", "trap '' HUP; kill -HUP $PPID; exec sleep 30",
          false, SIGHUP, SIGKILL, 128 + SIGKILL},
         {"SIGINT is the child's: the wait goes on", "kill -INT $PPID; sleep 0.2; exit 3", false, 0,
-         0, 3},
+         0, 3, true},
         {"SIGQUIT is the child's too", "kill -QUIT $PPID; exit 4", false, 0, 0, 4},
         {"an interruptible wait ends at SIGINT", "kill -INT $PPID; exec sleep 30", true, SIGINT,
          SIGINT, 128 + SIGINT},
@@ -95,6 +96,7 @@ TEST_F(ChildProcessTest, StopSignalsEndTheChildAndAreHandedOn) {
         EXPECT_EQ(end.stopSignal, c.stopSignal);
         EXPECT_EQ(end.signal, c.childSignal);
         EXPECT_EQ(end.exitStatus, c.exitStatus);
+        EXPECT_EQ(end.interrupted, c.interrupted);
         // Nothing of the signal is left to reach this process later.
         sigset_t pending;
         sigpending(&pending);

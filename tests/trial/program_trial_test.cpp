@@ -88,7 +88,7 @@ TEST_F(ProgramTrialTest, NoScratchDirectoryWhereNoneCanBeMade) {
 
 TEST_F(ProgramTrialTest, CobcOutsidePathIsNamedWithItsPackage) {
     EnvironmentSetting path("PATH", (dir_ / "empty").string());
-    const Compilation c = compileProgram(dir_.string(), false);
+    const Compilation c = compileProgram(dir_.string());
     EXPECT_EQ(c.result, Compilation::Result::CobcMissing);
     EXPECT_EQ(c.messages, "cobc not found; install GnuCOBOL (Debian package gnucobol3)");
 }
@@ -99,7 +99,7 @@ TEST_F(ProgramTrialTest, WhatCobcSaysOfAProgramThatDoesNotCompile) {
                                             "       PROGRAM-ID. T.\n"
                                             "       PROCEDURE DIVISION.\n"
                                             "           MOVE NOWHERE TO ELSEWHERE.\n");
-    const Compilation bad = compileProgram(dir_.string(), false);
+    const Compilation bad = compileProgram(dir_.string());
     EXPECT_EQ(bad.result, Compilation::Result::Failed);
     EXPECT_NE(bad.messages.find("FORMOUT9.COB:4: error:"), std::string::npos) << bad.messages;
     EXPECT_NE(bad.messages.find("'NOWHERE' is not defined"), std::string::npos) << bad.messages;
@@ -108,7 +108,7 @@ TEST_F(ProgramTrialTest, WhatCobcSaysOfAProgramThatDoesNotCompile) {
                                             "       PROGRAM-ID. T.\n"
                                             "       PROCEDURE DIVISION.\n"
                                             "           STOP RUN.\n");
-    const Compilation good = compileProgram(dir_.string(), false);
+    const Compilation good = compileProgram(dir_.string());
     EXPECT_EQ(good.result, Compilation::Result::Compiled) << good.messages;
     EXPECT_TRUE(fs::is_regular_file("FORMOUT9"));
 }

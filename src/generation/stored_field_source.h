@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/generation_parameters.h"
+#include "generation/generation.h"
 #include "generator/field_source.h"
 #include "library/field_store.h"
 
@@ -18,7 +19,7 @@ enum class MissingRecord {
     Assume, // its creation values are used in memory; nothing is ever written
 };
 
-class StoredFieldSource : public FieldSourceProvider {
+class StoredFieldSource : public FieldSourceProvider, public GenerationFieldSource {
 public:
     // params: its working and trimmed preface follow the preface of each field settled, as
     // the field source dialog leaves them. With MissingRecord::Assume the store may be closed
@@ -29,8 +30,10 @@ public:
     // Stop when FIELDIN.DAT failed, with failure() saying why; never Restart.
     Settlement settle(const FormItem& field, FieldSource& source) override;
 
+    // This source itself, counting the form's lines from the first again.
+    FieldSourceProvider& pass() override;
     // After Stop: one line naming FIELDIN.DAT and the reason.
-    const std::string& failure() const { return failure_; }
+    std::string failure() const override { return failure_; }
 
 private:
     FieldStore& store_;

@@ -1,10 +1,16 @@
-#include "fields/stored_field_source.h"
+#include "generation/stored_field_source.h"
 
 namespace korvante {
 
 StoredFieldSource::StoredFieldSource(FieldStore& store, const FormName& form,
                                      GenerationParameters& params, MissingRecord missing)
     : store_(store), form_(form), params_(params), missing_(missing) {}
+
+FieldSourceProvider& StoredFieldSource::pass() {
+    lineOrdinal_ = 0;
+    lastFieldRow_ = 0;
+    return *this;
+}
 
 Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source) {
     if (field.rowNumber != lastFieldRow_) ++lineOrdinal_;

@@ -4,7 +4,7 @@
 // "Y"), kept in memory. Nothing is ever written, so a trial generation leaves the stored
 // field records as they were, and creates none.
 
-#include "fields/stored_field_source.h"
+#include "generation/stored_field_source.h"
 
 namespace korvante {
 

@@ -1,6 +1,6 @@
 // The field source of a trial generation: the names naming D would give, from FIELDIN.DAT
 // read only, or from the creation values in memory when it is not there; no write, ever.
-#include "fields/read_only_field_source.h"
+#include "generation/read_only_field_source.h"
 
 #include <gtest/gtest.h>
 

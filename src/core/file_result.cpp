@@ -1,0 +1,20 @@
+#include "core/file_result.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace korvante {
+
+FileResult FileResult::systemFailure(std::string file, int error, FileStatus status) {
+    if (error == 0) error = EIO;
+    if (status.isOk()) status = FileStatus::permanentError();
+    return FileResult(status, std::move(file), std::strerror(error), error);
+}
+
+std::string FileResult::text() const {
+    if (ok()) return "";
+    if (file_.empty()) return reason_;
+    return file_ + ": " + reason_;
+}
+
+} // namespace korvante

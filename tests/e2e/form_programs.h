@@ -1,0 +1,46 @@
+#pragma once
+// Programs of small forms for end-to-end tests of the generated COBOL: a form given as its
+// rows is imported and generated with default names through the subcommands, in either
+// dialect, with the sample skeleton, and compiled with cobc; sessions then run it as a user
+// who has set nothing runs it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/dialect.h"
+#include "e2e/cobol_programs.h"
+#include "support/files.h"
+
+namespace korvante::e2e {
+
+// Imports rows (form lines 3 on) as the form `name` into dir, generates its program into
+// dir/<dialect> and compiles it there as dir/<dialect>/FORMOUT9. Empty on success, else what
+// failed.
+inline std::string buildFormProgram(const std::filesystem::path& dir, const std::string& name,
+                                    const std::vector<std::string>& rows, Dialect dialect) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    test_support::writeFile(dir / (name + ".txt"), text);
+    const std::string out(dialectName(dialect));
+    const std::string skeleton = dialect == Dialect::Screen
+                                     ? test_support::screenSkeletonPath().string()
+                                     : test_support::skeletonPath().string();
+    ProcessResult r = runProcess({KORVANTE_BINARY, "-C", dir.string(), "import", "--replace",
+                                  "--name", name, name + ".txt"});
+    if (r.status != 0) return "import: " + r.err;
+    r = runProcess({KORVANTE_BINARY, "-C", dir.string(), "generate", name, "--dialect", out,
+                    "--skeleton", skeleton, "-o", out});
+    if (r.status != 0) return "generate: " + r.err;
+    r = compileProgram(dir / out);
+    if (r.status != 0) return "cobc: " + r.out + r.err;
+    return {};
+}
+
+// Ends the session's terminal as closing its window does: the program gets SIGHUP and its
+// terminal goes away.
+inline void closeTerminal(TmuxSession& p) {
+    runProcess({"tmux", "-L", p.socketName(), "kill-session", "-t", "t"});
+}
+
+} // namespace korvante::e2e

@@ -53,7 +53,8 @@ FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldReco
             if (auto it = out.file.fields.find(p.ordinals); it != out.file.fields.end())
                 placed.insert(*it);
         for (const auto& [o, field] : out.file.fields)
-            if (!placed.contains(o)) out.unplaced.push_back(fieldKey(form.name, o.line, o.field).str());
+            if (!placed.contains(o))
+                out.unplaced.push_back(fieldKey(form.name, o.line, o.field).str());
         out.file.fields = std::move(placed);
     }
     return out;

@@ -32,12 +32,13 @@ std::vector<FieldRecordText> followingRecords(const std::vector<FieldRecordText>
     for (const KeptField& kept : keptFields(base, form.lines, origin)) {
         const auto it = byKey.find(fieldKey(form.name, kept.before.line, kept.before.field).str());
         if (it == byKey.end()) continue;
-        after.push_back(FieldRecordText(
-            fieldKey(form.name, kept.after.line, kept.after.field).str() +
-            it->second.str().substr(FieldKey::size())));
+        after.push_back(
+            FieldRecordText(fieldKey(form.name, kept.after.line, kept.after.field).str() +
+                            it->second.str().substr(FieldKey::size())));
     }
-    std::sort(after.begin(), after.end(),
-              [](const FieldRecordText& a, const FieldRecordText& b) { return a.view() < b.view(); });
+    std::sort(after.begin(), after.end(), [](const FieldRecordText& a, const FieldRecordText& b) {
+        return a.view() < b.view();
+    });
     return after;
 }
 

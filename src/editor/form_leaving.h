@@ -10,7 +10,7 @@
 
 namespace korvante {
 
-enum class [[nodiscard]] SaveEnd {
+enum class [[nodiscard]] SaveEnd{
     Stored,   // stored, or nothing to store (all lines are spaces)
     Failed,   // the reason is on line 24
     NotStored // the form on file had changed and the user kept it: the hint is on line 24

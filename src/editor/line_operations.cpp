@@ -8,7 +8,6 @@ void setRow(EditorState& state, int row, const FormRow& text) {
     state.row(row) = text;
 }
 
-
 int& originOf(EditorState& state, int row) {
     return state.origin[static_cast<std::size_t>(row - 1)];
 }

@@ -154,8 +154,7 @@ struct FieldPart {
 constexpr FieldPart fieldParts[] = {
     {"preface", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.preface.data); }},
     {"name", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.fieldName.data); }},
-    {"input", Kind::Text,
-     [](FieldSourceRecord& r) { return std::span<char>(r.screenInput.data); }},
+    {"input", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.screenInput.data); }},
 };
 constexpr std::size_t fieldPartCount = std::size(fieldParts);
 
@@ -308,9 +307,8 @@ private:
             line.starts_with(headerStart) ? line.substr(headerStart.size()) : std::string_view{};
         const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
         if (!version.empty() && std::all_of(version.begin(), version.end(), plain))
-            return Fault{1,
-                         "form file version " + quoted(version) +
-                             "; this program reads versions 1 and 2"};
+            return Fault{1, "form file version " + quoted(version) +
+                                "; this program reads versions 1 and 2"};
         return Fault{1, "not a form file: its first line is " + quoted(header)};
     }
 
@@ -370,8 +368,9 @@ private:
         const std::size_t colon = line.find(U':');
         if (at == 1 || column == 0 || at >= line.size() || line[at] != U' ' ||
             colon == std::u32string_view::npos)
-            return Fault{number, "expected \"@COLUMN attribute: value\" (a field line names its "
-                                 "field by the column it starts in, such as \"@27 name: CUST-NO\")"};
+            return Fault{number,
+                         "expected \"@COLUMN attribute: value\" (a field line names its "
+                         "field by the column it starts in, such as \"@27 name: CUST-NO\")"};
         // Attribute names are ASCII, so the bytes up to the colon are the characters.
         const std::size_t byteColon = bytes.find(':');
         const std::string_view name = bytes.substr(at + 1, byteColon - at - 1);
@@ -382,7 +381,8 @@ private:
             return Fault{number, "unknown field attribute " + quoted(name) +
                                      " (a field's attributes are preface, name and input)"};
         const std::string key = attributeText(column, name);
-        const auto [first, isNew] = seen_.try_emplace(key + "@" + std::to_string(rowCount_), number);
+        const auto [first, isNew] =
+            seen_.try_emplace(key + "@" + std::to_string(rowCount_), number);
         if (!isNew)
             return Fault{number, quoted(key) + " is given twice for form line " +
                                      std::to_string(rowCount_) + " (first on line " +
@@ -519,10 +519,10 @@ private:
                                           std::to_string(at.formLine) +
                                           " (a field is given whole: preface, name and input)"});
             if (!ordinalsAt.contains(at))
-                faults.push_back({field.firstLine,
-                                  "no field starts in column " + std::to_string(at.column) +
-                                      " of form line " + std::to_string(at.formLine) +
-                                      " (fields of form lines 3 to 22 have records)"});
+                faults.push_back(
+                    {field.firstLine, "no field starts in column " + std::to_string(at.column) +
+                                          " of form line " + std::to_string(at.formLine) +
+                                          " (fields of form lines 3 to 22 have records)"});
         }
         if (!faults.empty())
             return *std::min_element(
@@ -533,16 +533,17 @@ private:
         if (groupLine_[program] != 0) out_.programParams = records_.program;
         if (groupLine_[copylib] != 0) out_.copylibParams = records_.copylib;
         for (const auto& [o, field] : fields_) out_.fields.emplace(o, field.record);
-        for (const auto& [at, field] : placed_) out_.fields.emplace(ordinalsAt.at(at), field.record);
+        for (const auto& [at, field] : placed_)
+            out_.fields.emplace(ordinalsAt.at(at), field.record);
         return std::nullopt;
     }
 
     std::string_view fileName_;
     FormFile out_;
     Records records_;
-    std::array<int, groupCount> groupLine_{}; // the line of each record's first key, or 0
-    std::map<FieldOrdinals, PendingField> fields_;  // version 1: by the ordinals of the key
-    std::map<PlacedField, PendingField> placed_;     // version 2: by row and column
+    std::array<int, groupCount> groupLine_{};      // the line of each record's first key, or 0
+    std::map<FieldOrdinals, PendingField> fields_; // version 1: by the ordinals of the key
+    std::map<PlacedField, PendingField> placed_;   // version 2: by row and column
     int version_ = 2;
     std::map<std::string, int, std::less<>> seen_; // each key and its line
     Rows rows_ = Rows::NotYet;

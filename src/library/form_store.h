@@ -56,8 +56,8 @@ public:
     using Base::beginBatch;
     using Base::commitBatch;
     using Base::flushBatch;
-    using Base::rollbackBatch;
     using Base::inBatch;
+    using Base::rollbackBatch;
 
     // One line naming the file and saying what the last operation found; empty after "00".
     using Base::errorText;

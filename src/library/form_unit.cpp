@@ -174,7 +174,8 @@ FormUnit::~FormUnit() {
 
 FileStatus FormUnit::failedForms(FileStatus s) {
     error_ = forms_.errorText();
-    if (error_.empty() || s.isInvalidKey()) error_ = "FORMIN.DAT: unexpected file status " + s.text();
+    if (error_.empty() || s.isInvalidKey())
+        error_ = "FORMIN.DAT: unexpected file status " + s.text();
     return s;
 }
 
@@ -223,8 +224,9 @@ FileStatus FormUnit::replace(const FormRecord& form, const std::vector<FieldReco
     const bool noted = s.isOk() && fields_.read(stampKey, stamp).isOk();
     if (noted) s = fields_.remove(stampKey);
     for (std::size_t i = 0; s.isOk() && !noted && i < before.size(); ++i)
-        s = fields_.write(recordOf(
-            keyOf(form.name, undoMark, before[i].view().substr(nameSize + 2, 4)), dataOf(before[i])));
+        s = fields_.write(
+            recordOf(keyOf(form.name, undoMark, before[i].view().substr(nameSize + 2, 4)),
+                     dataOf(before[i])));
     if (s.isOk()) s = removeAll(fields_, before);
     for (std::size_t i = 0; s.isOk() && i < records.size(); ++i) s = fields_.write(records[i]);
     if (s.isOk()) {

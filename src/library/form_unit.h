@@ -37,9 +37,9 @@ namespace korvante {
 std::string formStamp(const FormRecord& form);
 
 // One unit of any number of forms. begin() takes both batches (FORMIN.DAT first; a batch
-// already open is the unit's from then on) and settles what an earlier unit left; replace() changes a form and its records; commit() stores all
-// of it or, on a failure, none of it (the records are put back). Leaving the scope without a
-// commit takes everything back.
+// already open is the unit's from then on) and settles what an earlier unit left; replace() changes
+// a form and its records; commit() stores all of it or, on a failure, none of it (the records are
+// put back). Leaving the scope without a commit takes everything back.
 class FormUnit {
 public:
     FormUnit(FormStore& forms, FieldStore& fields) : forms_(forms), fields_(fields) {}

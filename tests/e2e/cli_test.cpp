@@ -50,7 +50,10 @@ TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     ok({"import", "--name", "CUST", "cust.txt"});
     ok({"generate", "CUST"}); // the parameter and field records exist from here on
     const std::string exported = ok({"export", "CUST"});
-    EXPECT_NE(exported.find("| Sales                    ZZZZ.ZZ-\n@27 preface: CUST-\n@27 name: N03-01\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find(
+                  "| Sales                    ZZZZ.ZZ-\n@27 preface: CUST-\n@27 name: N03-01\n"),
+              std::string::npos)
+        << exported;
     ok({"export", "CUST", "-o", "CUST.kform"});
     EXPECT_EQ(read("CUST.kform"), exported);
     EXPECT_EQ(ok({"export", "--all", "forms"}), "forms/CUST.kform\n");

@@ -261,7 +261,8 @@ TEST(FileFaults, TwoCopiesOnOneLibraryBothStoreTheirForms) {
     paintNewForm(b, second);
     saveAndLeave(a);
     b.sendKeys("Escape");
-    ASSERT_TRUE(b.waitFor(24, 1, " The form on file changed since it was opened.")) << b.screenDump();
+    ASSERT_TRUE(b.waitFor(24, 1, " The form on file changed since it was opened."))
+        << b.screenDump();
     b.sendText("Y");
     b.sendKeys("Enter");
     ASSERT_TRUE(b.waitFor(23, 5, "Print Form? (Y/N)")) << b.screenDump();

@@ -117,7 +117,8 @@ public:
             for (std::size_t n = chance(2) ? upTo(3) : 0; n > 0; --n) {
                 const std::size_t at = upTo(width - 8);
                 const char* field = chance(2) ? " XXXX " : " 99.9- ";
-                for (std::size_t i = 0; field[i] != 0 && at + i < width; ++i) row.data[at + i] = field[i];
+                for (std::size_t i = 0; field[i] != 0 && at + i < width; ++i)
+                    row.data[at + i] = field[i];
             }
         }
         if (chance(2)) {
@@ -490,7 +491,8 @@ void dropBlankRow(std::vector<std::string>& lines) {
 // Each field's name by its ordinals.
 std::map<FieldOrdinals, std::string> namesOf(const FormFile& f) {
     std::map<FieldOrdinals, std::string> names;
-    for (const auto& [o, record] : f.fields) names[o] = std::string(trimmed(record.fieldName.view()));
+    for (const auto& [o, record] : f.fields)
+        names[o] = std::string(trimmed(record.fieldName.view()));
     return names;
 }
 
@@ -502,7 +504,8 @@ TEST(FormFileVersion2, TextEditsKeepEveryNameWithItsField) {
         Names names;
     };
     const Case cases[] = {
-        {"nothing changed", [](std::vector<std::string>&) {},
+        {"nothing changed",
+         [](std::vector<std::string>&) {},
          {{{1, 1}, "CUST-NO"}, {{2, 1}, "CUST-NAME"}, {{3, 1}, "SALES"}}},
         {"a row with a field inserted above the others",
          [](std::vector<std::string>& l) {
@@ -538,15 +541,15 @@ TEST(FormFileVersion2, TextEditsKeepEveryNameWithItsField) {
 }
 
 TEST(FormFileVersion2, StrictReaderNamesTheFieldLine) {
-    const std::string good = "korvante form 2\n"      // 1
-                             "form: CUST\n"           // 2
-                             "\n"                     // 3
-                             "|\n"                    // 4
-                             "|\n"                    // 5
-                             "| Name   XXXX   999\n"  // 6
-                             "@9 preface: CUST-\n"    // 7
-                             "@9 name: CUST-NAME\n"   // 8
-                             "@9 input: Y\n";         // 9
+    const std::string good = "korvante form 2\n"     // 1
+                             "form: CUST\n"          // 2
+                             "\n"                    // 3
+                             "|\n"                   // 4
+                             "|\n"                   // 5
+                             "| Name   XXXX   999\n" // 6
+                             "@9 preface: CUST-\n"   // 7
+                             "@9 name: CUST-NAME\n"  // 8
+                             "@9 input: Y\n";        // 9
     ASSERT_TRUE(parseFormFile(good, "c.kform").ok());
     const FormFile read = *parseFormFile(good, "c.kform").file;
     EXPECT_EQ(namesOf(read), (std::map<FieldOrdinals, std::string>{{{1, 1}, "CUST-NAME"}}));

@@ -58,7 +58,7 @@ const std::vector<Subcommand>& subcommands() {
          runImport},
         {"generate",
          "korvante [-C DIR] generate NAME [--report] [--dialect classic|screen]\n"
-         "                  [--skeleton FILE] [-o DIR]",
+         "                  [--skeleton FILE] [-o DIR] [--write-copybook]",
          "Generates the form as naming D does, without questions: the stored field names\n"
          "and parameters, or the defaults, created as D creates them. Writes the eight\n"
          "modules and, in screen mode, FORMOUT9.COB built from the skeleton: FILE, else\n"
@@ -66,11 +66,18 @@ const std::vector<Subcommand>& subcommands() {
          "working directory, else the installed sample (a line on standard error says\n"
          "which). Lists the files written on standard output; what the compiler will\n"
          "reject goes to standard error as warnings, fields the screen dialect shows as\n"
-         "text as notes. Exit status 1 when anything failed.\n",
+         "text as notes. A form with text past column 80 (lines 3 to 22) is refused\n"
+         "without --report, which screen mode would cut. With a copylib module named, its\n"
+         "copybook is looked for where cobc looks (DIR, COB_COPY_DIR, COBCPY, cobc's own\n"
+         "directory) and checked against the names the program uses; --write-copybook\n"
+         "writes it into DIR first: the record layout the program declares itself without\n"
+         "a copylib, with the FD when it is said to be in the copylib, never over a file.\n"
+         "Exit status 1 when anything failed.\n",
          {{"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
           {"dialect", 0, true, "NAME", "classic (the default) or screen (a SCREEN SECTION)"},
           {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
-          {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"}},
+          {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"},
+          {"write-copybook", 0, false, "", "write the copylib module's copybook into DIR"}},
          runGenerate},
         {"delete",
          "korvante [-C DIR] delete NAME",

@@ -1,6 +1,7 @@
 // generate: the form's modules and, in screen mode, FORMOUT9.COB, as naming D makes them,
 // without a question and without a screen.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "core/paths.h"
 #include "generation/generation.h"
 #include "generation/stored_field_source.h"
+#include "generator/copybook_check.h"
 #include "generator/program_builder.h"
 
 namespace korvante::cli {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,6 +75,9 @@ int runGenerate(Console& console, const Arguments& args) {
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
     }
+    if (args.has("write-copybook") && mode == ScreenMode::Report)
+        return console.usage("generate", "--write-copybook writes the copybook of the program, "
+                                         "which report mode does not build");
     const Dialect dialect = generatedDialect(mode, chosen);
     const std::string directory = args.value("output").value_or(".");
 
@@ -78,7 +85,7 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms)) return exitFailure;
+        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
     if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
@@ -94,6 +101,11 @@ int runGenerate(Console& console, const Arguments& args) {
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !r.ok())
         return console.fail(r.text());
+    if (skeleton) {
+        if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
+            !problem.empty())
+            return console.fail(problem);
+    }
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
@@ -106,6 +118,15 @@ int runGenerate(Console& console, const Arguments& args) {
         console.message(fields.failureText(s));
         return console.fail("generation ended: no module written");
     }
+    if (args.has("write-copybook")) {
+        const std::string copybook = copybookFileName(params);
+        if (copybook.empty())
+            return console.fail("form " + quoted(*name) +
+                                " names no copylib module: no copybook to write");
+        const std::string path = joinPath(directory, copybook);
+        if (std::error_code ec; fs::symlink_status(path, ec).type() != fs::file_type::not_found)
+            return console.fail(path + ": already exists; --write-copybook never replaces a file");
+    }
 
     // The field records the generation creates are stored in one transaction once the
     // modules are written, all of them or none, as with naming D in the painter.
@@ -116,6 +137,7 @@ int runGenerate(Console& console, const Arguments& args) {
     request.directory = directory;
     if (skeleton) request.skeleton = skeleton->path;
     request.batched = true;
+    request.writeCopybook = args.has("write-copybook");
     const GenerationResult result = generate(request, fields, params, source);
     std::vector<std::string> failures = result.failures();
     if (result.end != GenerationResult::End::Written) {
@@ -125,6 +147,7 @@ int runGenerate(Console& console, const Arguments& args) {
 
     for (Module m : result.written) console.dataLine(joinPath(directory, moduleFileName(m)));
     if (result.programBuilt()) console.dataLine(joinPath(directory, programFile));
+    if (!result.copybook.empty()) console.dataLine(result.copybook);
     // The interactive run ends at a missing skeleton; here it is one failure among others.
     if (result.program == GenerationResult::Program::SkeletonMissing)
         failures.push_back(skeleton->path + ": no such file");

@@ -69,13 +69,13 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     in.path = path;
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
-        console.message(start.error);
+        console.message(start.result.text());
         return std::nullopt;
     }
     if (looksLikeFormFile(start.text)) {
         const FileText whole = readTextFile(path, formFileLimit);
         if (!whole.ok()) {
-            console.message(whole.error);
+            console.message(whole.result.text());
             return std::nullopt;
         }
         FormFileReading reading = parseFormFile(whole.text, path);
@@ -186,7 +186,7 @@ private:
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
-        if (s.isOk()) settleUnits(console_, forms_);
+        if (s.isOk()) settleUnits(console_);
         if (s.isOk()) return true;
         console_.message(failureOf(forms_, s));
         return false;

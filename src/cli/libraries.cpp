@@ -11,20 +11,22 @@ std::string failureOf(const FormStore& forms, FileStatus status) {
     return forms.failureText(status);
 }
 
-bool openForms(Console& console, FormStore& forms) {
-    const FileStatus status = forms.open(formLibrary);
-    if (!status.isOk()) {
-        console.message(failureOf(forms, status));
-        return false;
-    }
-    settleUnits(console, forms);
-    return true;
+bool openForms(Console& console, FormStore& forms, LibraryUse use) {
+    settleUnits(console);
+    const FileStatus status =
+        use == LibraryUse::Read ? forms.openForReading(formLibrary) : forms.open(formLibrary);
+    if (status.isOk()) return true;
+    console.message(failureOf(forms, status));
+    return false;
 }
 
-void settleUnits(Console& console, FormStore& forms) {
+void settleUnits(Console& console) {
     if (!fileExists(fieldLibrary)) return;
+    // Settling writes: a library the user may only read is read as it is.
     FieldStore fields;
-    if (!fields.openExisting(fieldLibrary).isOk()) return; // said by whoever needs the file
+    if (!fields.openExisting(fieldLibrary).isOk()) return;
+    FormStore forms;
+    if (!forms.open(formLibrary).isOk()) return;
     const FileStatus s = settleInterruptedUnits(forms, fields);
     if (s.isOk()) return;
     const std::string why =
@@ -36,7 +38,7 @@ void settleUnits(Console& console, FormStore& forms) {
 bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {
     opened = false;
     if (!fileExists(fieldLibrary)) return true;
-    const FileStatus status = fields.open(fieldLibrary);
+    const FileStatus status = fields.openForReading(fieldLibrary);
     if (!status.isOk()) {
         console.message(fields.failureText(status));
         return false;

@@ -38,10 +38,12 @@ const char* notThisFile(const std::string& path, bool& link) {
 
 OutputFile openOutputFile(const std::string& path, bool append) {
     bool link = false;
-    if (const char* reason = notThisFile(path, link)) return {-1, reason};
+    if (const char* reason = notThisFile(path, link))
+        return {-1, FileResult::failure(path, reason, FileStatus::notUsable())};
     // Look first, so that a pipe is not emptied or touched at all.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && isPipe(st)) return {-1, pipeReason};
+    if (::stat(path.c_str(), &st) == 0 && isPipe(st))
+        return {-1, FileResult::failure(path, pipeReason, FileStatus::notUsable())};
     // Non-blocking, for a pipe put there since: its open fails at once without a reader
     // (ENXIO) instead of waiting for one. The descriptor stays non-blocking, so a slow device
     // fails a write instead of holding it; a regular file does not notice.
@@ -49,13 +51,17 @@ OutputFile openOutputFile(const std::string& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (link ? 0 : O_NOFOLLOW) |
                       (append ? O_APPEND : O_TRUNC);
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0 && errno == ELOOP) return {-1, "is a symbolic link to another file; not followed"};
-    if (fd < 0) return {-1, errno == ENXIO ? pipeReason : std::strerror(errno)};
+    if (fd < 0 && errno == ELOOP)
+        return {-1, FileResult::failure(path, "is a symbolic link to another file; not followed",
+                                        FileStatus::notUsable())};
+    if (fd < 0 && errno == ENXIO)
+        return {-1, FileResult::failure(path, pipeReason, FileStatus::notUsable())};
+    if (fd < 0) return {-1, FileResult::systemFailure(path, errno)};
     if (::fstat(fd, &st) != 0 || isPipe(st)) {
         ::close(fd);
-        return {-1, pipeReason};
+        return {-1, FileResult::failure(path, pipeReason, FileStatus::notUsable())};
     }
-    return {fd, ""};
+    return {fd, {}};
 }
 
 } // namespace korvante

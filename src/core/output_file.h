@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "core/file_result.h"
+
 namespace korvante {
 
-struct OutputFile {
-    int fd = -1;        // the open descriptor, or -1
-    std::string reason; // why it could not be opened, when fd is -1
+struct [[nodiscard]] OutputFile {
+    int fd = -1;       // the open descriptor, or -1
+    FileResult result; // why it could not be opened, when fd is -1
 };
 
 // Opens path for writing, created with mode 0666 less the umask if it does not exist;

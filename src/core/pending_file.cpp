@@ -242,6 +242,12 @@ void PendingFile::discard() {
     path_.clear();
 }
 
+RemovedOnStop::RemovedOnStop(const std::string& path) : slot_(keepPath(path)) {}
+
+RemovedOnStop::~RemovedOnStop() {
+    forgetPath(slot_);
+}
+
 void syncDirectory(const std::string& directory) {
     const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -62,6 +62,19 @@ private:
     int slot_ = -1; // where the stop signals find the path
 };
 
+// A file of this process that a stop signal removes as it removes the pending files, while
+// this lives (a database's journal beside a pending file, which the database makes itself).
+class RemovedOnStop {
+public:
+    explicit RemovedOnStop(const std::string& path);
+    ~RemovedOnStop();
+    RemovedOnStop(const RemovedOnStop&) = delete;
+    RemovedOnStop& operator=(const RemovedOnStop&) = delete;
+
+private:
+    int slot_;
+};
+
 // Makes the names made in the directory durable.
 void syncDirectory(const std::string& directory);
 

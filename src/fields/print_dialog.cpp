@@ -17,8 +17,9 @@ void printDialog(Terminal& terminal, const std::array<FormRow, 23>& rows, int li
         terminal.accept(Pos{23, 26}, answer, 1, EntryStyle::Answer);
         if (answer == "N") return;
         if (answer != "Y") continue;
-        problem = appendPrintJob(printerPath, printerStream(rows, lineCount));
-        if (problem.empty()) return;
+        const FileResult printed = appendPrintJob(printerPath, printerStream(rows, lineCount));
+        if (printed.ok()) return;
+        problem = notPrinted(printed);
     }
 }
 

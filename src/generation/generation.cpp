@@ -1,6 +1,9 @@
 #include "generation/generation.h"
 
+#include "core/paths.h"
+#include "core/pending_file.h"
 #include "generator/copybook_check.h"
+#include "generator/copybook_writer.h"
 #include "generator/program_builder.h"
 #include "generator/settled_field.h"
 
@@ -78,6 +81,25 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
     }
 }
 
+// The copybook as a new file: its name only while no file has it.
+void writeCopybook(const GenerationRequest& request, const GenerationParameters& params,
+                   const std::vector<SettledField>& settled, GenerationResult& r) {
+    const std::string name = copybookFileName(params);
+    if (name.empty()) {
+        r.copybookFailure = "no copylib module named: no copybook to write";
+        return;
+    }
+    PendingFile file(joinPath(request.directory, name));
+    FileResult done = file.open();
+    if (done.ok()) done = file.write(copybookText(settled, params));
+    if (done.ok()) done = file.close(true);
+    if (done.ok()) done = file.placeIfNew();
+    if (done.ok())
+        r.copybook = file.target();
+    else
+        r.copybookFailure = done.text();
+}
+
 } // namespace
 
 FormText formText(const std::array<FormRow, 23>& lines) {
@@ -91,6 +113,7 @@ std::vector<std::string> GenerationResult::failures() const {
     if (end != End::Written) lines.push_back(failure);
     lines.insert(lines.end(), moduleFailures.begin(), moduleFailures.end());
     if (program == Program::NotBuilt || program == Program::Failed) lines.push_back(programFailure);
+    if (!copybookFailure.empty()) lines.push_back(copybookFailure);
     return lines;
 }
 
@@ -102,6 +125,7 @@ GenerationResult generate(const GenerationRequest& request, FieldStore& store,
     if (r.end != GenerationResult::End::Written) return r;
 
     const bool screen = request.mode == ScreenMode::Screen;
+    if (screen && request.writeCopybook) writeCopybook(request, params, settled, r);
     const std::string skeleton = skeletonPath(request, r.dialect);
     if (screen && !r.moduleFailures.empty()) {
         r.program = GenerationResult::Program::NotBuilt;

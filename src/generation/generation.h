@@ -52,6 +52,10 @@ struct GenerationRequest {
     // The field records the generation creates are stored in one transaction once the
     // modules are written, all of them or none; otherwise each write is stored at once.
     bool batched = false;
+    // Screen mode with a copylib module: its copybook is written into directory, as the record
+    // layout the program declares itself without one, before the checks look for it; never
+    // over a file of that name.
+    bool writeCopybook = false;
 };
 
 struct [[nodiscard]] GenerationResult {
@@ -77,11 +81,14 @@ struct [[nodiscard]] GenerationResult {
     std::vector<std::string> moduleFailures; // one line per module file that failed
     std::vector<Module> written;             // Written: the modules written whole, in order
     std::vector<CompileWarning> warnings;    // Written: what cobc will reject, then notes
+    std::string copybook;        // writeCopybook: the path of the copybook written, or empty
+    std::string copybookFailure; // writeCopybook: why it was not written, one line
 
     bool programBuilt() const { return program == Program::Built; }
     // The lines that say what went wrong, in the order they are shown: the failure that ended
     // the generation, the module files' failures, then why FORMOUT9.COB was not built (other
-    // than a missing classic skeleton, which each caller says in its own way).
+    // than a missing classic skeleton, which each caller says in its own way), then why the
+    // copybook was not written.
     std::vector<std::string> failures() const;
 };
 

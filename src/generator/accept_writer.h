@@ -1,7 +1,8 @@
 #pragma once
 // FORMOUT7: the data-entry section, one accept routine per input field, with the key block
 // after the last key field. Numbers the input fields with the entry counter. In the screen
-// dialect a routine accepts the field's screen item and reads the key from the CRT status.
+// dialect a routine accepts the field's screen item and reads the key from the CRT status; a
+// numeric field's text is checked and converted into its record item (numeric_entry.h).
 
 #include <string>
 
@@ -19,9 +20,11 @@ public:
         : formout7_(sink, Module::Formout7), dialect_(dialect) {}
 
     void head();
-    // The accept routine of an input field; advances the entry counter first.
+    // The accept routine of an input field; advances the entry counter first. textBefore:
+    // the text painted in front of the field on its row, which names it in the messages of
+    // the screen dialect.
     void inputField(const FormItem& field, const FieldSource& source,
-                    const GenerationParameters& params);
+                    const GenerationParameters& params, std::string_view textBefore = {});
     void tail();
 
     // Two digits, "00" before the first input field; 99 is followed by 00.
@@ -31,6 +34,13 @@ private:
     ModuleWriter formout7_;
     void writeAt7(std::string_view text);
     void keyBlock(const GenerationParameters& params);
+    // The screen dialect's check and conversion of the text typed into a numeric field,
+    // after its ACCEPT; the refused text is entered again.
+    void typedNumber(const FormItem& field, const FieldSource& source, std::string_view label,
+                     std::string_view paragraph);
+    // P-7900-CHECK-NUMBER, which the typed numbers are checked with.
+    void checkNumberParagraph();
+    bool typedNumbers_ = false;
 
     Dialect dialect_;
     unsigned counter_ = 0;

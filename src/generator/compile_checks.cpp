@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "generator/formout_writer.h"
+#include "generator/numeric_entry.h"
 #include "generator/screen_picture.h"
 
 namespace korvante {
@@ -85,6 +86,8 @@ std::vector<std::string> generatedNames(Dialect dialect) {
     };
     if (dialect == Dialect::Screen) {
         names.emplace_back("FORM-SCREEN");
+        const auto& check = numberCheckNames();
+        names.insert(names.end(), check.begin(), check.end());
         return names;
     }
     for (unsigned row = 1; row <= 20; ++row) names.push_back("PRINT-" + twoDigits(row));
@@ -295,6 +298,11 @@ private:
         }
         if (!checkFieldName(f, "PR-" + field, true)) return;
         if (!f.source.screenInput) return;
+        if (dialect_ == Dialect::Screen && f.item.kind == ItemKind::Numeric) {
+            // The text the number is typed into and the item its value is edited into.
+            if (!checkFieldName(f, enteredTextName(f.source), true)) return;
+            if (!checkFieldName(f, editedValueName(f.source), true)) return;
+        }
         const std::string counter = twoDigits(static_cast<unsigned>(inputOrdinal_));
         if (!checkFieldName(f, "P-70" + counter + "-ENTER-" + field, true)) return;
         if (recordItem) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/line_reader.h"
+#include "core/paths.h"
 
 namespace korvante {
 
@@ -20,11 +21,6 @@ std::string upper(std::string_view s) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
-}
-
-std::string joined(const std::string& directory, const std::string& file) {
-    if (directory.empty() || directory == ".") return file;
-    return directory.back() == '/' ? directory + file : directory + "/" + file;
 }
 
 // A name the program uses, as the generated text writes it: NAME or NAME (SUB, ...).
@@ -277,7 +273,7 @@ Copybook findCopybook(const GenerationParameters& params, const CopybookPlaces& 
     book.state = Copybook::State::Missing;
     if (trimmed(params.copylibName.view()).empty()) return book; // a name after a space
     for (const std::string& dir : copybookDirectories(places)) {
-        const std::string path = joined(dir, book.file);
+        const std::string path = joinPath(dir, book.file);
         // cobc takes the first file it may read.
         if (::access(path.c_str(), R_OK) != 0) continue;
         book.path = path;

@@ -2,6 +2,7 @@
 
 #include "generator/file_side_name.h"
 #include "generator/line_builder.h"
+#include "generator/numeric_entry.h"
 #include "generator/screen_picture.h"
 
 namespace korvante {
@@ -44,6 +45,7 @@ void FileMovesWriter::initializeField(const FormItem& field, const FieldSource& 
 void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSource& source) {
     LineBuilder line;
     if (dialect_ == Dialect::Screen) {
+        if (source.screenInput && field.kind == ItemKind::Numeric) return typedNumberField(source);
         if (source.screenInput) return;
         line.literal(screenPicture(field).alphanumeric ? "     MOVE SPACES TO "
                                                        : "     MOVE ZEROS TO ");
@@ -55,6 +57,25 @@ void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSourc
     }
     line.trimmed(source.screenName.view()).periodIfRoom();
     formout4_(line.str());
+}
+
+void FileMovesWriter::typedNumberField(const FieldSource& source) {
+    // The stored value edited into the text the screen shows; a record not on file shows the
+    // field empty, so that the number is typed into an empty field.
+    const std::string text = enteredTextName(source);
+    const std::string edited = editedValueName(source);
+    LineBuilder line;
+    line.literal("     MOVE ");
+    formout4_(appendFileSideName(line, source).literal(" TO ").literal(edited).literal(".").str());
+    formout4_(LineBuilder()
+                  .literal("     MOVE ")
+                  .literal(edited)
+                  .literal(" TO ")
+                  .literal(text)
+                  .literal(".")
+                  .str());
+    formout4_(LineBuilder().literal("     IF WS-FUNCTION NOT = \"C\"").str());
+    formout4_(LineBuilder().literal("         MOVE SPACES TO ").literal(text).literal(".").str());
 }
 
 } // namespace korvante

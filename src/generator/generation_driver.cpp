@@ -31,8 +31,9 @@ struct Writers {
     bool screenDialect() const { return dialect == Dialect::Screen; }
 };
 
+// textBefore: the row's text between the previous field (or the row's start) and this one.
 Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationParameters& params,
-                         FieldSourceProvider& provider) {
+                         FieldSourceProvider& provider, std::string_view textBefore) {
     FieldSource source;
     if (Settlement s = provider.settle(field, source); s != Settlement::Settled) return s;
     if (w.screenDialect())
@@ -40,9 +41,10 @@ Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationPara
     else
         w.formout.field(field, source);
     if (source.screenInput) w.moves.initializeField(field, source);
-    if (!w.screenDialect() || !source.screenInput) w.moves.moveToDisplayField(field, source);
+    if (!w.screenDialect() || !source.screenInput || field.kind == ItemKind::Numeric)
+        w.moves.moveToDisplayField(field, source);
     if (!source.screenInput) return Settlement::Settled;
-    w.accept.inputField(field, source, params);
+    w.accept.inputField(field, source, params, textBefore);
     const std::string counter = w.accept.entryCounter();
     w.layout.inputField(field, source, params, counter);
     w.compare.inputField(field, source, counter);
@@ -78,15 +80,19 @@ GenerationEnd generateModules(const FormText& rows, ScreenMode mode,
         w.moves.initializeRowSeparator();
         w.moves.moveToDisplayRowSeparator();
         w.display.row(row);
+        std::string textBefore;
         for (const FormItem& item : scanned.items) {
             if (!item.isField()) {
                 if (w.screenDialect())
                     w.screenLayout.literalChunk(item, row);
                 else
                     w.formout.literalChunk(item);
+                textBefore += item.text;
                 continue;
             }
-            switch (fieldSequence(w, item, params, source)) {
+            const Settlement settled = fieldSequence(w, item, params, source, textBefore);
+            textBefore.clear();
+            switch (settled) {
             case Settlement::Settled:
                 break;
             case Settlement::Restart:

@@ -116,7 +116,7 @@ ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Imp
         }
         const OutputFile out = openOutputFile(path, false);
         if (out.fd < 0) {
-            impl_->fail(f, "cannot create", out.reason);
+            impl_->fail(f, "cannot create", out.result.reason());
             continue;
         }
         f.device = ::fdopen(out.fd, "w");
@@ -151,17 +151,18 @@ void ModuleFiles::writeLine(Module module, std::string_view line) {
 }
 
 std::vector<std::string> ModuleFiles::close() {
-    bool placed = false;
+    // The modules are not synced: every generation writes them again, and the program built
+    // from them (FORMOUT9.COB) is synced itself. A crash leaves the old module or the new one
+    // under each name, never one written through a link.
     for (auto& f : impl_->files) {
         if (f.pending && !f.pending->path().empty() && !f.failed) {
             impl_->drain(f);
             if (!f.failed)
-                if (FileResult r = f.pending->close(true); !r.ok())
+                if (FileResult r = f.pending->close(false); !r.ok())
                     impl_->fail(f, "cannot write", r);
             if (!f.failed)
                 if (FileResult r = f.pending->replace(false); !r.ok())
                     impl_->fail(f, "cannot create", r);
-            placed = placed || !f.failed;
         }
         if (!f.device) continue;
         errno = 0;
@@ -175,7 +176,6 @@ std::vector<std::string> ModuleFiles::close() {
         else if (!closed)
             impl_->fail(f, "cannot close", closeError ? closeError : EIO);
     }
-    if (placed) syncDirectory(impl_->directory.empty() ? "." : impl_->directory);
     return impl_->failures;
 }
 

@@ -1,5 +1,7 @@
 #include "generator/program_builder.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -210,6 +212,8 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
     if (status == FileStatus::missing() && dialect == Dialect::Classic)
         return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
     if (!status.isOk()) return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
+    if (std::string problem = skeletonSizeProblem(skeletonPath, shownName); !problem.empty())
+        return {ProgramBuild::Result::Failed, problem};
 
     StagedFile out(directory, std::string(programName));
     if (FileResult r = out.open(); !r.ok()) return {ProgramBuild::Result::Failed, writeFailure(r)};
@@ -222,6 +226,15 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
 }
 
 } // namespace
+
+std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_view shownName) {
+    struct stat st {};
+    if (::stat(skeletonPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) <= skeletonSizeLimit)
+        return {};
+    return "Cannot read " + std::string(shownName) + ": larger than " +
+           std::to_string(skeletonSizeLimit >> 20) + " MiB, too large for a skeleton";
+}
 
 std::string_view skeletonFileName(Dialect dialect) {
     return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
@@ -245,6 +258,7 @@ std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
     LineReader skeleton;
     if (!skeleton.open(skeletonPath, recordLength).isOk()) return {};
+    if (!skeletonSizeProblem(skeletonPath, skeletonPath).empty()) return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

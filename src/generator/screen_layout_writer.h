@@ -22,13 +22,20 @@ public:
     // for a chunk of spaces.
     void literalChunk(const FormItem& chunk, int rowNumber);
     // An input field: a FORMOUT5 item named with the screen name, entered USING its item in
-    // the data record. A field not entered: a FORMOUT item of that name, and a FORMOUT5 item
-    // that shows it (FROM).
+    // the data record; a numeric one USING a text item in FORMOUT, with the item its value
+    // is edited into (numeric_entry.h). A field not entered: a FORMOUT item of that name, and a
+    // FORMOUT5 item that shows it (FROM).
     void field(const FormItem& field, const FieldSource& source);
 
 private:
+    // A FORMOUT item: "01 name PIC picture.", the picture on a line of its own when long.
+    void workingItem(std::string_view name, std::string_view picture);
+    // FORMOUT: the items of the check of a typed number, before the first numeric input field.
+    void numberEntryItems();
+
     ModuleWriter formout5_;
     ModuleWriter formout_;
+    bool numberEntryWritten_ = false;
 };
 
 } // namespace korvante

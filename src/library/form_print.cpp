@@ -18,14 +18,14 @@ constexpr char carriageReturn = '\r';
 
 } // namespace
 
-std::string appendPrintJob(const std::string& printerPath, const std::string& job) {
+FileResult appendPrintJob(const std::string& printerPath, const std::string& job) {
     const OutputFile out = openOutputFile(printerPath, true);
-    if (out.fd < 0) return "Not printed: " + printerPath + ": " + out.reason;
+    if (out.fd < 0) return out.result;
     std::FILE* f = ::fdopen(out.fd, "ab");
     if (f == nullptr) {
         const int error = errno;
         ::close(out.fd);
-        return "Not printed: " + printerPath + ": " + std::strerror(error);
+        return FileResult::systemFailure(printerPath, error);
     }
     errno = 0;
     bool written = std::fwrite(job.data(), 1, job.size(), f) == job.size();
@@ -35,9 +35,12 @@ std::string appendPrintJob(const std::string& printerPath, const std::string& jo
         written = false;
         error = errno;
     }
-    if (!written)
-        return "Not printed: " + printerPath + ": " + std::strerror(error != 0 ? error : EIO);
-    return "";
+    if (!written) return FileResult::systemFailure(printerPath, error);
+    return {};
+}
+
+std::string notPrinted(const FileResult& failure) {
+    return "Not printed: " + failure.text();
 }
 
 int formLineCount(const std::array<FormRow, 23>& rows) {

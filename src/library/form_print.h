@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/file_result.h"
 #include "library/form_record.h"
 
 namespace korvante {
@@ -16,8 +17,10 @@ std::string printerStream(const std::array<FormRow, 23>& rows, int lineCount);
 // holds text, or 2 when none does.
 int formLineCount(const std::array<FormRow, 23>& rows);
 
-// Appends a print job to the printer file, opened without waiting; "" when it is printed,
-// otherwise "Not printed: FILE: reason".
-[[nodiscard]] std::string appendPrintJob(const std::string& printerPath, const std::string& job);
+// Appends a print job to the printer file, opened without waiting; a failure names the file.
+FileResult appendPrintJob(const std::string& printerPath, const std::string& job);
+
+// The line a print that failed shows: "Not printed: FILE: reason".
+std::string notPrinted(const FileResult& failure);
 
 } // namespace korvante

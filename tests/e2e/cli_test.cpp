@@ -44,6 +44,33 @@ TEST_F(CliTest, ListPrintsNamesAsTheOtherSubcommandsTakeThemBack) {
     EXPECT_EQ(ok({"list"}), "");
 }
 
+// Six bytes of zero is the lowest name there is: listed, exported and read back by a script
+// like every other.
+TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
+    writeExampleText();
+    for (const char* name : {"\\x01X", "\\x00", "\\x00\\x00\\x00\\x00\\x00\\x00"})
+        ok({"import", "--name", name, "cust.txt"});
+    const std::string listed = "\\x00\\x00\\x00\\x00\\x00\\x00\n\\x00\n\\x01X\n";
+    EXPECT_EQ(ok({"list"}), listed);
+    EXPECT_EQ(ok({"export", "--all", "forms"}),
+              "forms/%00%00%00%00%00%00.kform\nforms/%00.kform\nforms/%01X.kform\n");
+    EXPECT_NE(read("forms/%00%00%00%00%00%00.kform").find("\n| Customer No "), std::string::npos);
+
+    // Each name as a shell loop reads it exports its form.
+    const std::string program = detail::shellQuote(KORVANTE_BINARY) + " -C " +
+                                detail::shellQuote(dir_.string());
+    const ProcessResult loop = runProcess(
+        {"sh", "-c",
+         program + " list | while read -r name; do " + program +
+             " export \"$name\" | head -n 1 && echo \"$name\"; done"});
+    EXPECT_EQ(loop.status, 0) << describe(loop);
+    std::string expected;
+    for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
+        expected += std::string("korvante form 1\n") + name + "\n";
+    EXPECT_EQ(loop.out, expected);
+    EXPECT_EQ(loop.err, "");
+}
+
 TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     writeExampleText();
     copySkeleton();
@@ -67,6 +94,31 @@ TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     ProcessResult again = korvanteIn(other, {"export", "CUST"});
     EXPECT_EQ(again.status, 0) << describe(again);
     EXPECT_EQ(again.out, exported);
+}
+
+// export --all makes its own files durable, each synced, and no other program's: no sync of the
+// whole file system. Watched through strace, where it is installed.
+TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
+    if (runProcess({"strace", "-V"}).status != 0) GTEST_SKIP() << "no strace";
+    writeExampleText();
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+    for (const std::string& name : names) ok({"import", "--name", name, "cust.txt"});
+    const std::string trace = (dir_ / "trace").string();
+    const ProcessResult r =
+        runProcess({"strace", "-f", "-qq", "-y", "-e", "trace=sync,syncfs,fsync,fdatasync", "-o",
+                    trace, KORVANTE_BINARY, "-C", dir_.string(), "export", "--all", "forms"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    const std::string calls = read("trace");
+    EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;
+    EXPECT_EQ(calls.find(" sync("), std::string::npos) << calls;
+    // Each file synced before it takes its name: a sync of a file in the directory for every
+    // form, besides the syncs of the directory itself.
+    const std::string inForms = "<" + (dir_ / "forms").string() + "/";
+    std::size_t fileSyncs = 0;
+    for (std::size_t at = calls.find(inForms); at != std::string::npos;
+         at = calls.find(inForms, at + 1))
+        ++fileSyncs;
+    EXPECT_GE(fileSyncs, names.size()) << calls;
 }
 
 TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect.h"
 #include "e2e/e2e_steps.h"
 #include "e2e/tmux_harness.h"
 
@@ -52,9 +53,12 @@ inline std::vector<std::string> cobolSettingsOf(pid_t pid) {
     return found;
 }
 
-// The example form's program, in either dialect: its first line with the key field empty, and
-// its help line with the count of records on file.
-inline const std::string emptyKey = at(1, " Customer No              000000");
+// The example form's program, in either dialect: its first line with the key field empty (the
+// classic program shows the zeros of the record field, the screen program an empty field to
+// type the number into), and its help line with the count of records on file.
+inline std::string emptyKey(Dialect dialect = Dialect::Classic) {
+    return at(1, dialect == Dialect::Screen ? " Customer No" : " Customer No              000000");
+}
 inline std::string helpLine(int records) {
     return at(1, "Enter=Next  F9=Back  F10=Store & End  F7=Delete   Records:       " +
                      std::to_string(records));
@@ -62,10 +66,10 @@ inline std::string helpLine(int records) {
 
 // The example form's program ready for a new record: the painted literals where they were
 // painted, the key field empty, the cursor on it.
-inline void expectNewRecord(TmuxSession& p, int records) {
+inline void expectNewRecord(TmuxSession& p, int records, Dialect dialect = Dialect::Classic) {
     ASSERT_TRUE(p.waitFor([&](const TmuxSession::Lines& s) {
-        return s[0] == emptyKey && s[1] == at(1, " Customer Name") && s[2] == at(1, " Sales") &&
-               s[21] == helpLine(records);
+        return s[0] == emptyKey(dialect) && s[1] == at(1, " Customer Name") &&
+               s[2] == at(1, " Sales") && s[21] == helpLine(records);
     })) << p.screenDump();
     ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
 }

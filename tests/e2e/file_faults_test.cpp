@@ -178,6 +178,32 @@ TEST(FileFaults, ProgramThatCannotBeReplacedIsReported) {
     expectStoredForms(t.dir(), {{"CUST", {" Customer No   999999"}}});
 }
 
+// Links planted where the modules go are replaced by the modules; what they point to (the
+// library the painter has open, another file) is never written.
+TEST(FileFaults, ModulesLinkedToTheLibraryOrAnotherFileReplaceTheLinks) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    copySkeleton(t);
+    t.writeFile("notes.txt", "my own notes\n");
+    fs::create_symlink("FORMIN.DAT", t.dir() / "FORMOUT3");
+    fs::create_symlink("notes.txt", t.dir() / "FORMOUT");
+
+    reachMenu(t);
+    generate(t);
+    EXPECT_FALSE(t.waitForText("cannot", std::chrono::milliseconds(300))) << t.screenDump();
+    t.sendKeys("Enter");
+    expectMenuPrompt(t);
+    quit(t);
+
+    for (const char* module : {"FORMOUT3", "FORMOUT"}) {
+        EXPECT_FALSE(fs::is_symlink(t.dir() / module)) << module;
+        EXPECT_FALSE(t.readFile(module).empty()) << module;
+    }
+    EXPECT_EQ(t.readFile("notes.txt"), "my own notes\n");
+    expectStoredForms(t.dir(), {{"CUST", {" Customer No   999999"}}});
+}
+
 // The complete program is written beside its target and renamed over it, so a symbolic
 // link named FORMOUT9.COB is replaced by the program instead of being written through.
 TEST(FileFaults, ProgramLinkedToAFullDeviceIsReplacedWhole) {

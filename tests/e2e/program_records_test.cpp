@@ -51,6 +51,11 @@ TEST_F(ProgramRecords, TheCountTakesKeysAtOrBelowZeroAndKeysThatBeginWithASpace)
          Dialect::Screen,
          {" Key XXXXX", " Qty 99"},
          {" AB", "CD"}},
+        {"packed key, negative and zero, screen",
+         Dialect::Screen,
+         {" Key ZZ9.99-", " Qty 99"},
+         {"0", "-1.5"}},
+        {"binary key, negative, screen", Dialect::Screen, {" Key ZZ9-", " Qty 99"}, {"-7", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,18 +79,19 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
     ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
 
     runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
-        // A new customer; the sales typed as written: the sign fills the field and ends the
-        // entry, and the record is written. The input fields are underlined.
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0));
-        EXPECT_NE(p.captureStyled().at(0).find("\x1b[4m000000"), std::string::npos);
+        // A new customer; the sales typed as written and ended with Enter: the record is
+        // written. The input fields are underlined.
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0, Dialect::Screen));
+        EXPECT_NE(p.captureStyled().at(0).find("\x1b[4m      "), std::string::npos);
         ASSERT_NO_FATAL_FAILURE(typeKeyAndName(p));
         p.sendText("12.5-");
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        p.sendKeys("Enter");
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1, Dialect::Screen));
         p.sendKeys("Escape");
     });
     runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
         // Shown again as the field edits it; a new name ended with F10 is rewritten at once.
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1, Dialect::Screen));
         ASSERT_NO_FATAL_FAILURE(expectStored(p, "000123", "ACME TOOLS", "  12.50-"));
         p.sendText("ACME WORKS");
         p.sendKeys("F10");
@@ -112,16 +113,16 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
     });
     runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
         // The screen program reads the classic program's record; Esc leaves it as it is.
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2, Dialect::Screen));
         ASSERT_NO_FATAL_FAILURE(expectStored(p, "000456", "CLASSIC CO", "  34.00"));
         p.sendKeys("Escape");
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 2, Dialect::Screen));
         // F7 on the last field deletes; the key is new again, and Esc twice leaves.
         ASSERT_NO_FATAL_FAILURE(expectStored(p, "000123", "ACME WORKS", "  12.50-"));
         p.sendKeys("Enter");
         ASSERT_TRUE(p.waitForCursor(3, 27)) << p.screenDump();
         p.sendKeys("F7");
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1, Dialect::Screen));
         p.sendText("000123");
         ASSERT_TRUE(p.waitForCursor(2, 27)) << p.screenDump();
         EXPECT_EQ(p.capture()[1], at(1, " Customer Name")) << p.screenDump();

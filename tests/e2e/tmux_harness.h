@@ -307,9 +307,9 @@ public:
             if (key == "Escape" || key == "Esc") std::this_thread::sleep_for(escPause);
         }
     }
-    // Literal text, typed as it stands.
+    // Literal text, typed as it stands (also a text that begins with "-").
     void sendText(std::string_view text) {
-        tmux({"send-keys", "-t", "t", "-l", std::string(text)});
+        tmux({"send-keys", "-t", "t", "-l", "--", std::string(text)});
     }
 
     // The screen now: height lines, each padded with spaces to width cells.

@@ -57,10 +57,12 @@ struct DialectCase {
     const char* endKey;     // ends the program on its first field
     const char* lastListed; // the last line of the summary's list
     int lastLine;           // where it stands
+    Dialect dialect;
 };
 const DialectCase dialects[] = {
-    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 12},
-    {"screen", "12", "Escape", "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)", 14},
+    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 12, Dialect::Classic},
+    {"screen", "12", "Escape", "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)", 14,
+     Dialect::Screen},
 };
 
 // A library in a directory of its own with the forms painted and stored; the run has ended.
@@ -113,11 +115,11 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
         // A record typed and stored; Esc on the empty key ends the program.
         TmuxSession t(korvanteIn(dir, "try CUST --keep --dialect " + std::string(d.name), prefix));
         ASSERT_TRUE(t.started()) << t.startError();
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0, d.dialect));
         ASSERT_NO_FATAL_FAILURE(typeKeyAndName(t));
         t.sendText(d.sales);
         if (std::string_view(d.name) == "screen") t.sendKeys("Enter");
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 1));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 1, d.dialect));
         t.sendKeys(d.endKey);
         ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
         const std::string line = scratchLine(t, "CUST");
@@ -132,7 +134,7 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
         // The record is in the data file of the scratch directory.
         TmuxSession p(compiledProgram(kept));
         ASSERT_TRUE(p.started()) << p.startError();
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 1, d.dialect));
         p.sendKeys(d.endKey);
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }
@@ -149,7 +151,7 @@ TEST_P(TryCommand, TheExampleFormRunsInAScratchDirectoryAndTheUsersFilesStayAsTh
                                      std::string(d.name),
                                  prefix));
         ASSERT_TRUE(t.started()) << t.startError();
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0, d.dialect));
         t.sendKeys(d.endKey);
         ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
         const std::string line = scratchLine(t, "CUST");
@@ -218,7 +220,7 @@ TEST_P(SummaryTryKey, TheProgramJustGeneratedRunsAndTheSummaryIsBackExactly) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         t.sendKeys("F5");
-        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0));
+        ASSERT_NO_FATAL_FAILURE(expectNewRecord(t, 0, d.dialect));
         t.sendKeys(d.endKey);
         ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& s) { return s == summary; }))
             << t.screenDump();

@@ -55,8 +55,8 @@ TEST(ScreenDialect, ExampleFormModulesMatchGolden) {
         {Module::Formout7, "screen_FORMOUT7.txt"},
     };
     for (const auto& [module, golden] : files) EXPECT_TRUE(matchesGolden(golden, out.text(module)));
-    // Every field is entered: no working-storage item is needed.
-    EXPECT_EQ(out.text(Module::Formout), "");
+    // Every field is entered: working storage holds only what the numbers are typed into.
+    EXPECT_TRUE(matchesGolden("screen_FORMOUT.txt", out.text(Module::Formout)));
 
     // The compare tables, the record's initial values and the record layout are the classic
     // ones, so that both programs read the same data file.
@@ -99,6 +99,31 @@ Lines body(const MemoryModules& out, Module m, std::size_t skip) {
     for (std::size_t i = skip; i < lines.size(); ++i)
         if (!lines[i].empty()) picked.push_back(lines[i]);
     return picked;
+}
+
+// FORMOUT without the items of the number check, which stand in front of the first numeric
+// input field's items.
+Lines fieldItems(const MemoryModules& out) {
+    Lines picked;
+    bool check = false;
+    for (const std::string& line : body(out, Module::Formout, 0)) {
+        if (line.rfind("       01  ", 0) == 0) check = line == "       01  NUMBER-ENTRY.";
+        if (!check) picked.push_back(line);
+    }
+    return picked;
+}
+
+// FORMOUT4's lines of a numeric input field of the record item CUST-name.
+Lines typedNumberMoves(const std::string& name) {
+    return {"           MOVE CUST-" + name + " TO PE-" + name + ".",
+            "           MOVE PE-" + name + " TO PT-" + name + ".",
+            "           IF WS-FUNCTION NOT = \"C\"",
+            "               MOVE SPACES TO PT-" + name + "."};
+}
+
+Lines joined(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
@@ -159,29 +184,35 @@ TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
          {},
          {"           05  LINE 01 COL 02 VALUE \"Date\".",
           "           05  PR-N01-01 LINE 01 COL 07 UNDERLINE AUTO",
-          "               USING CUST-N01-01", "               PIC X(05).",
+          "               USING PT-N01-01", "               PIC X(05).",
           "           05  LINE 01 COL 14 VALUE \"Qty\".", "           05  LINE 01 COL 18 HIGHLIGHT",
           "               FROM PR-N01-02", "               PIC X(02)."},
-         {"       01  PR-N01-02             PIC X(02)."},
-         {"           MOVE SPACES TO PR-N01-02."}},
+         // The number entered is shown by a plain picture of the digits it may hold.
+         {"       01  PT-N01-01             PIC X(05).",
+          "       01  PE-N01-01             PIC ZZZ9-.",
+          "       01  PR-N01-02             PIC X(02)."},
+         joined(typedNumberMoves("N01-01"), {"           MOVE SPACES TO PR-N01-02."})},
         {"a long picture written with repeat counts",
          " A " + wide,
          {},
          {},
          {"           05  LINE 01 COL 02 VALUE \"A\".",
           "           05  PR-N01-01 LINE 01 COL 04 UNDERLINE AUTO",
-          "               USING CUST-N01-01", "               PIC 9,(60)9.99-."},
-         {},
-         {}},
-        {"a picture too long even so becomes text",
+          "               USING PT-N01-01", "               PIC X(66)."},
+         {"       01  PT-N01-01             PIC X(66).",
+          "       01  PE-N01-01             PIC 9,(60)9.99-."},
+         typedNumberMoves("N01-01")},
+        {"a picture too long even so is shown by a plain one",
          " A " + longest,
          {},
          {},
          {"           05  LINE 01 COL 02 VALUE \"A\".",
           "           05  PR-N01-01 LINE 01 COL 04 UNDERLINE AUTO",
-          "               USING CUST-N01-01", "               PIC X(66)."},
-         {},
-         {}},
+          "               USING PT-N01-01", "               PIC X(66)."},
+         {"       01  PT-N01-01             PIC X(66).",
+          // The record item holds ten integer digits.
+          "       01  PE-N01-01             PIC Z(9)9.99-."},
+         typedNumberMoves("N01-01")},
         {"a shown item whose picture does not fit its line",
          " B " + shownLong,
          {false},
@@ -195,10 +226,12 @@ TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
          {},
          {"AMT (01)"},
          {"           05  LINE 01 COL 02 VALUE \"Amount\".",
-          "           05  PR-AMT01 LINE 01 COL 09 UNDERLINE AUTO",
-          "               USING CUST-AMT01", "               PIC 9999."},
-         {},
-         {}},
+          "           05  PR-AMT01 LINE 01 COL 09 UNDERLINE AUTO", "               USING PT-AMT01",
+          "               PIC X(04)."},
+         {"       01  PT-AMT01              PIC X(04).",
+          "       01  PE-AMT01              PIC 9999."},
+         {"           MOVE CUST-AMT01 TO PE-AMT01.", "           MOVE PE-AMT01 TO PT-AMT01.",
+          "           IF WS-FUNCTION NOT = \"C\"", "               MOVE SPACES TO PT-AMT01."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +242,7 @@ TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
             testing::generate(testing::Form().row(1, c.row), ScreenMode::Screen,
                               testing::noCopylibParameters("CUST", "1"), source, Dialect::Screen);
         EXPECT_EQ(body(out, Module::Formout5, 2), c.screen);
-        EXPECT_EQ(body(out, Module::Formout, 0), c.storage);
+        EXPECT_EQ(fieldItems(out), c.storage);
         EXPECT_EQ(body(out, Module::Formout4, 3), c.clears);
     }
 }

@@ -1,9 +1,10 @@
 // The compile sweep: random forms, painted as users paint them and named along both naming
-// paths, each generated in process in each dialect into a directory of its own with the
-// dialect's sample skeleton, checked for warnings and compiled with cobc -x. It fails, in
-// either dialect, when a form without a warning of what cobc rejects does not compile (notes
-// of fields shown as text do not count), or when a kind of such a warning is never given to
-// a form that cobc rejects.
+// paths (some with a copylib module, whose copybook is written as --write-copybook writes it,
+// now and then with a line left out or not at all), each generated in process in each dialect into
+// a directory of its own with the dialect's sample skeleton, checked for warnings and compiled with
+// cobc -x. It fails, in either dialect, when a form without a warning of what cobc rejects does not
+// compile (notes of fields shown as text do not count), or when a kind of such a warning is never
+// given to a form that cobc rejects.
 //
 //   compile_sweep --seed S --count N [--dialect classic|screen|both] [--jobs J] [--keep DIR]
 //                 [--verbose]
@@ -32,6 +33,8 @@
 
 #include "core/generation_parameters.h"
 #include "generator/compile_checks.h"
+#include "generator/copybook_check.h"
+#include "generator/copybook_writer.h"
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 #include "library/field_record.h"
@@ -174,6 +177,9 @@ const std::vector<std::string> fileNames = {"CUST",   "CUSTF", "ORDERS", "MASTER
 const std::vector<std::string> oddFileNames = {"INPUT", "FILE", "DATA", "9",
                                                "CU ST", "KEY",  "A-",   "STATUS"};
 
+const std::vector<std::string> copylibNames = {"CUSTREC", "custcpy",  "ORDREC",
+                                               "R1",      "CUST-CPY", "ITEMS"};
+
 const std::vector<std::string> programNames = {"CUSTUPD.CBL", "PROG",      "ORDUPD",
                                                "P.COB",       "UPDATE1.C", "LONGNAME9"};
 const std::vector<std::string> oddProgramNames = {"",      "99",  "MY PROG", "FUNCTION.X",
@@ -256,6 +262,15 @@ struct SweepForm {
     std::vector<std::string> names; // per field; empty: the default name
     std::vector<bool> inputs;
     std::vector<std::string> prefaces; // per field; empty: the working preface
+    // With a copylib module: the copybook in the program's directory as --write-copybook
+    // writes it, with one of its lines left out, or none.
+    enum class Copybook {
+        None,
+        Written,
+        LineLeftOut,
+        Missing
+    } copybook = Copybook::None;
+    int leftOut = 0; // the line left out, counted from 0
 };
 
 // The parameters a new form gets with default names: its three parameter records as created.
@@ -347,6 +362,28 @@ SweepForm randomForm(std::uint64_t seed) {
                                                             : std::string{});
         }
     }
+    if (path >= 14 && r.chance(35)) {
+        // E with a copylib module named: the FD answer, and the record and key names as typed,
+        // mostly those the record declares.
+        GenerationParameters& p = f.params;
+        p.copylibName.assign(r.pick(copylibNames));
+        p.fdInCopylib.assign(r.chance(50) ? "Y" : "N");
+        const std::string preface(trimmed(p.workingPreface.view()));
+        p.recordName.assign(r.chance(90) ? preface + "REC" : preface + "RECORD");
+        p.keyName.assign(r.chance(90) ? preface + "KEY" : "KEY-" + preface);
+        const int copybook = r.below(100);
+        f.copybook = copybook < 80   ? SweepForm::Copybook::Written
+                     : copybook < 92 ? SweepForm::Copybook::LineLeftOut
+                                     : SweepForm::Copybook::Missing;
+        f.leftOut = r.below(8);
+        d << ", copylib \"" << p.copylibName.str() << "\", FD included " << p.fdInCopylib.str()
+          << ", record \"" << p.recordName.str() << "\", key \"" << p.keyName.str()
+          << "\", copybook "
+          << (f.copybook == SweepForm::Copybook::Written ? "written"
+              : f.copybook == SweepForm::Copybook::LineLeftOut
+                  ? "without line " + std::to_string(f.leftOut + 1)
+                  : "missing");
+    }
     f.description = d.str();
     return f;
 }
@@ -364,7 +401,7 @@ struct SweepSource : FieldSourceProvider {
                                      ? form.names[i]
                                      : field.defaultName().str();
         const bool input = i >= form.inputs.size() || form.inputs[i];
-        source = prepareNames(name, preface, input, false);
+        source = prepareNames(name, preface, input, !form.params.copylibName.blank());
         return Settlement::Settled;
     }
 };
@@ -378,6 +415,7 @@ struct FormResult {
     bool compiled = false;
     std::string log;
     fs::path dir;
+    bool copylib = false;
 };
 
 std::string readAll(const fs::path& p) {
@@ -405,6 +443,7 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     FormText text;
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = form.rows[i];
     GenerationParameters params = form.params;
+    o.copylib = !params.copylibName.blank();
     SweepSource source(form);
     RecordingSource settled(source);
     {
@@ -415,9 +454,20 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
         if (!failures.empty()) o.buildMessage = failures.front();
         if (end != GenerationEnd::Complete) o.buildMessage = "the generation did not complete";
     }
+    if (form.copybook == SweepForm::Copybook::Written ||
+        form.copybook == SweepForm::Copybook::LineLeftOut) {
+        std::string copybook = copybookText(settled.fields(), params);
+        if (form.copybook == SweepForm::Copybook::LineLeftOut) {
+            std::size_t at = 0;
+            for (int line = 0; line < form.leftOut && at < copybook.size(); ++line)
+                at = copybook.find('\n', at) + 1;
+            if (at < copybook.size()) copybook.erase(at, copybook.find('\n', at) + 1 - at);
+        }
+        std::ofstream(o.dir / copybookFileName(params), std::ios::binary) << copybook;
+    }
     const std::vector<std::string> skeletonWords = readSkeletonNames(o.dir.string(), dialect);
-    o.warnings =
-        checkCompile({ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect});
+    o.warnings = checkCompileAt(
+        {ScreenMode::Screen, params, settled.fields(), skeletonWords, dialect}, o.dir.string());
     if (o.buildMessage.empty()) {
         const ProgramBuild build = buildProgram(params, o.dir.string(), dialect);
         o.built = build.result == ProgramBuild::Result::Built;
@@ -496,12 +546,14 @@ void printForm(std::ostream& out, const FormResult& o) {
 // What the forms of one dialect gave; the number of failures it adds to the sweep's.
 int report(Dialect dialect, const std::vector<FormResult>& outcomes, bool verbose) {
     int compiled = 0, warned = 0, warnedRejected = 0, noted = 0, failures = 0;
+    int copylib = 0, copylibClean = 0; // forms with a copylib; of them without a warning
     std::map<CompileProblem, std::pair<int, int>> kinds; // forms with the kind: all, rejected
     std::map<CompileProblem, int> notes;                 // forms with a note of the kind
     std::vector<const FormResult*> bad, falseAlarms;
     for (const FormResult& o : outcomes) {
         if (o.dialect != dialect) continue;
         if (o.compiled) ++compiled;
+        if (o.copylib) ++copylib;
         if (!o.built) {
             // Building fails only on a file failure, never for a form's content.
             ++failures;
@@ -517,6 +569,7 @@ int report(Dialect dialect, const std::vector<FormResult>& outcomes, bool verbos
         for (CompileProblem p : seenNotes) ++notes[p];
         if (!seenNotes.empty() && seen.empty()) ++noted;
         if (seen.empty()) {
+            if (o.copylib) ++copylibClean;
             if (!o.compiled) {
                 ++failures;
                 bad.push_back(&o);
@@ -550,7 +603,8 @@ int report(Dialect dialect, const std::vector<FormResult>& outcomes, bool verbos
               << " compiled; " << warned << " with warnings, " << warnedRejected
               << " of them rejected by cobc";
     if (dialect == Dialect::Screen) std::cout << "; " << noted << " with notes only";
-    std::cout << "\n";
+    std::cout << "\n    with a copylib: " << copylib << " forms, " << copylibClean
+              << " of them without a warning\n";
     for (const auto& [kind, counts] : kinds)
         std::cout << "    " << kindName(kind) << ": " << counts.first << " forms, " << counts.second
                   << " rejected" << (counts.second == 0 ? "  <- NO FORM REJECTED" : "") << "\n";

@@ -113,5 +113,25 @@ TEST_F(ProgramTrialTest, WhatCobcSaysOfAProgramThatDoesNotCompile) {
     EXPECT_TRUE(fs::is_regular_file("FORMOUT9"));
 }
 
+// A program compiled in the scratch directory finds the copybooks of the directory it was
+// generated for, as a compile there would.
+TEST_F(ProgramTrialTest, CopybooksOfTheCopyDirectoryAreFound) {
+    if (std::system("cobc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cobc";
+    fs::create_directories("work");
+    fs::create_directories("scratch");
+    test_support::writeFile("work/CUSTREC.CPY", "       01  CM-REC PIC X.\n");
+    test_support::writeFile("scratch/FORMOUT9.COB", "       IDENTIFICATION DIVISION.\n"
+                                                    "       PROGRAM-ID. T.\n"
+                                                    "       DATA DIVISION.\n"
+                                                    "       WORKING-STORAGE SECTION.\n"
+                                                    "       COPY CUSTREC.CPY.\n"
+                                                    "       PROCEDURE DIVISION.\n"
+                                                    "           MOVE SPACE TO CM-REC.\n");
+    const std::string scratch = fs::absolute("scratch").string();
+    EXPECT_EQ(compileProgram(scratch).result, Compilation::Result::Failed);
+    const Compilation c = compileProgram(scratch, fs::absolute("work").string());
+    EXPECT_EQ(c.result, Compilation::Result::Compiled) << c.messages;
+}
+
 } // namespace
 } // namespace korvante

@@ -22,6 +22,10 @@ bool openForms(Console& console, FormStore& forms, LibraryUse use) {
 
 void settleUnits(Console& console) {
     if (!fileExists(fieldLibrary)) return;
+    {
+        FieldStore reading;
+        if (!reading.openForReading(fieldLibrary).isOk() || !unitsOpen(reading)) return;
+    }
     // Settling writes: a library the user may only read is read as it is.
     FieldStore fields;
     if (!fields.openExisting(fieldLibrary).isOk()) return;

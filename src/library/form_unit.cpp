@@ -152,6 +152,11 @@ std::string formStamp(const FormRecord& form) {
     return text;
 }
 
+bool unitsOpen(FieldStore& fields) {
+    long count = 0;
+    return readCount(fields, count).isOk() && count > 0;
+}
+
 FileStatus settleUnitsInBatch(FormStore& forms, FieldStore& fields) {
     return settle(forms, fields).status;
 }

@@ -33,6 +33,10 @@ namespace korvante {
 // store that failed says why through its errorText.
 [[nodiscard]] FileStatus settleInterruptedUnits(FormStore& forms, FieldStore& fields);
 
+// Whether FIELDIN.DAT says that a unit is open or was cut short (one read; the store may be
+// open for reading only).
+bool unitsOpen(FieldStore& fields);
+
 // The hash a stamp holds: 16 hexadecimal digits of the form's record.
 std::string formStamp(const FormRecord& form);
 

@@ -76,7 +76,7 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
         ASSERT_TRUE(c.started()) << c.startError();
         ASSERT_NO_FATAL_FAILURE(reachMenu(c));
         ASSERT_NO_FATAL_FAILURE(openForm(c, "CUST", "CUST   03 LINES"));
-        ASSERT_NO_FATAL_FAILURE(generateWithDefaultNames(c, 12, test_support::summaryLines[9]));
+        ASSERT_NO_FATAL_FAILURE(generateWithDefaultNames(c, 13, test_support::summaryLines[9]));
     }
     cobc = compileProgram(t.dir(), "CLASSIC9");
     ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;

@@ -91,7 +91,7 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
         return in;
     }
     if (!name) {
-        console.message(path + ": not a form file (its first line is not \"korvante form 1\"); " +
+        console.message(path + ": not a form file (its first line is not \"korvante form 2\"); " +
                         "--name NAME imports it as a text form, as F4 does");
         return std::nullopt;
     }

@@ -89,7 +89,7 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"text file without a name",
          {"import", "cust.txt"},
          1,
-         "korvante: cust.txt: not a form file (its first line is not \"korvante form 1\"); --name "
+         "korvante: cust.txt: not a form file (its first line is not \"korvante form 2\"); --name "
          "NAME imports it as a text form, as F4 does\n"},
         {"no such file",
          {"import", "good.kform", "nofile"},

@@ -66,7 +66,7 @@ TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
     EXPECT_EQ(loop.status, 0) << describe(loop);
     std::string expected;
     for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
-        expected += std::string("korvante form 1\n") + name + "\n";
+        expected += std::string("korvante form 2\n") + name + "\n";
     EXPECT_EQ(loop.out, expected);
     EXPECT_EQ(loop.err, "");
 }

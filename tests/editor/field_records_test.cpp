@@ -18,6 +18,7 @@
 #include "editor_fixture.h"
 #include "library/fault_vfs.h"
 #include "library/field_store.h"
+#include "library/form_operations.h"
 #include "library/form_unit.h"
 #include "support/files.h"
 
@@ -54,9 +55,19 @@ class FieldRecordsTest : public EditorTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
-        store(named);
+        ASSERT_NO_FATAL_FAILURE(reset());
+    }
+
+    // The named form on file with its records, whatever a case before did.
+    void reset() {
+        ASSERT_TRUE(storeForm(forms, named, true).isOk());
+        state = EditorState{};
         FieldStore fields;
         ASSERT_TRUE(fields.open().isOk());
+        std::vector<FieldRecordText> old;
+        ASSERT_TRUE(readFormRecords(fields, FormName("CUST"), old).isOk());
+        for (const FieldRecordText& r : old)
+            ASSERT_TRUE(fields.remove(FieldKey(r.view().substr(0, FieldKey::size()))).isOk());
         // The parameters, the three fields (flags Y, N and one of neither) and a record of a
         // field that is gone since.
         for (const FieldRecordText& r : {fieldRecord("0000", "CUST    K1CM-REC"),
@@ -133,9 +144,7 @@ TEST_F(FieldRecordsTest, EachFieldKeepsItsRecordThroughTheLineOperations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(TearDown());
-        ASSERT_NO_FATAL_FAILURE(SetUp());
-        state = EditorState{};
+        ASSERT_NO_FATAL_FAILURE(reset());
         EXPECT_EQ(edit(c.keys), EditorExit::Saved);
         EXPECT_EQ(records(), c.after);
     }
@@ -147,9 +156,7 @@ TEST_F(FieldRecordsTest, AChangedFormOnFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     other.line(6) = rowOf(" Added by the other copy  99");
     for (const char* answer : {"N", "Y"}) {
         SCOPED_TRACE(answer);
-        ASSERT_NO_FATAL_FAILURE(TearDown());
-        ASSERT_NO_FATAL_FAILURE(SetUp());
-        state = EditorState{};
+        ASSERT_NO_FATAL_FAILURE(reset());
         // The other copy's save lands after the painter opened the form.
         OtherCopyFirst keys([&] { EXPECT_TRUE(forms.rewrite(other).isOk()); });
         keys.fkey(6).esc().line(answer);

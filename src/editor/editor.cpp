@@ -41,10 +41,11 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
     }
     for (;;) {
         if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
-        if (saveForm(terminal, forms, state).isOk() && saveAttributes(terminal, state).isOk())
+        if (saveForm(terminal, forms, state) == SaveEnd::Stored &&
+            saveAttributes(terminal, state).isOk())
             return EditorExit::Saved;
-        // Not stored: back to the painter on the same row, the reason left on line 24, so
-        // that Esc can try again or F1 then F8 give up.
+        // Not stored: back to the painter on the same row, the reason (or the hint) left on
+        // line 24, so that Esc can try again or F1 then F8 give up.
         terminal.show({23, 1},
                       state.pickPending ? editor_text::leftPickHelp : editor_text::leftHelp);
     }

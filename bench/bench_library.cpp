@@ -19,8 +19,9 @@ std::string fiveDigits(int n) {
     return text;
 }
 
-// Part of the cached file's name: changed whenever benchForm() makes other forms.
-constexpr const char* formsVersion = "2";
+// Part of the cached file's name: changed whenever benchForm() makes other forms or the
+// library another layout (3: the index of the names).
+constexpr const char* formsVersion = "3";
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -57,8 +57,9 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
     if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
     // The files are made durable and given their names a batch at a time; the list names each
-    // once it is in place.
-    constexpr std::size_t batchSize = 256;
+    // once it is in place. A batch keeps its files open: 512, well below the usual limit of
+    // 1,024 open files.
+    constexpr std::size_t batchSize = 512;
     int status = exitSuccess;
     std::size_t done = 0;
     FileBatch batch(directory);
@@ -111,7 +112,7 @@ int runExport(Console& console, const Arguments& args) {
         if (!name) return exitUsage;
     }
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     FieldStore fields;
     bool haveFields = false;
     if (!openFieldsIfAny(console, fields, haveFields)) return exitFailure;

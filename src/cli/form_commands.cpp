@@ -27,10 +27,20 @@ std::optional<FormName> nameOperand(Console& console, std::string_view subcomman
 int runList(Console& console, const Arguments& args) {
     if (!args.operands.empty()) return console.usage("list", "it takes no operands");
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
-    // One name at a time, straight out: the memory does not grow with the library.
-    const FileStatus status = forEachFormName(
-        forms, [&](const FormName& name) { console.dataLine(commandLineName(name)); });
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
+    // The names straight out of the key index, without the forms: the memory does not grow
+    // with the library, and the time little.
+    std::string lines;
+    const FileStatus status = forms.forEachName([&](const FormName& name) {
+        lines += commandLineName(name);
+        lines += '\n';
+        if (lines.size() >= 65536) {
+            console.data(lines);
+            lines.clear();
+        }
+        return true;
+    });
+    console.data(lines);
     if (status.isEnd()) return console.finish(exitSuccess);
     static_cast<void>(console.finish(exitSuccess));
     return console.fail(failureOf(forms, status));
@@ -40,7 +50,7 @@ int runDelete(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "delete", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Write)) return exitFailure;
     const FileStatus status = forms.remove(*name);
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())
@@ -52,7 +62,7 @@ int runPrint(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "print", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms)) return exitFailure;
+    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
     FormRecord form;
     if (!readForm(console, forms, *name, form)) return exitFailure;
     forms.close();

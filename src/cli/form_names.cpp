@@ -1,5 +1,7 @@
 #include "cli/form_names.h"
 
+#include <cstdio>
+
 #include "core/cp437.h"
 #include "core/utf8.h"
 
@@ -38,9 +40,29 @@ std::optional<std::u32string> utf8CodePoints(std::string_view text) {
     return out;
 }
 
+// A character as messages name it: itself in quotes and its code point, U+20AC.
+std::string characterName(char32_t c) {
+    std::string utf8;
+    if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (c >> 12));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (c >> 18));
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return "\"" + utf8 + "\" (" + code + ")";
+}
+
 // Typed text as the painter stores typed keys: UTF-8 whose characters all have code page 437
-// codes gives those codes; anything else stays bytes.
-std::string typedBytes(std::string_view text) {
+// codes gives those codes; other bytes stay bytes. A character of valid UTF-8 text that has
+// no code could never be typed in the painter: refused, with the character named in error.
+std::optional<std::string> typedBytes(std::string_view text, std::string& error) {
     auto points = utf8CodePoints(text);
     if (!points) return std::string(text);
     std::string out;
@@ -50,7 +72,11 @@ std::string typedBytes(std::string_view text) {
             continue;
         }
         auto code = unicodeToCp437(c);
-        if (!code) return std::string(text);
+        if (!code) {
+            error = characterName(c) + " is not a character of code page 437 (a byte is " +
+                    "written \\xHH)";
+            return std::nullopt;
+        }
         out += static_cast<char>(*code);
     }
     return out;
@@ -66,6 +92,7 @@ std::string commandLineName(const FormName& name) {
     const std::string_view bytes = withoutPadding(name);
     if (bytes.empty()) return "\\x20";
     std::string out;
+    out.reserve(bytes.size());
     bool leading = true;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
@@ -87,13 +114,20 @@ NameReading readCommandLineName(std::string_view argument) {
     // Escapes give bytes as they are; the text between them is read as typed.
     std::string bytes;
     std::string text;
+    std::string error;
+    auto typed = [&] {
+        const auto typedText = typedBytes(text, error);
+        text.clear();
+        if (!typedText) return false;
+        bytes += *typedText;
+        return true;
+    };
     for (std::size_t i = 0; i < argument.size(); ++i) {
         if (argument[i] != '\\') {
             text += argument[i];
             continue;
         }
-        bytes += typedBytes(text);
-        text.clear();
+        if (!typed()) return {std::nullopt, shown + ": " + error};
         if (i + 1 < argument.size() && argument[i + 1] == '\\') {
             bytes += '\\';
             i += 1;
@@ -106,7 +140,7 @@ NameReading readCommandLineName(std::string_view argument) {
                     shown + ": a backslash in a form name is written \\\\ and a byte \\xHH"};
         }
     }
-    bytes += typedBytes(text);
+    if (!typed()) return {std::nullopt, shown + ": " + error};
     bytes.erase(bytes.find_last_not_of(' ') + 1); // npos + 1 is 0: all spaces
     if (bytes.size() > FormName::size())
         return {std::nullopt, shown + ": a form name has at most 6 characters"};

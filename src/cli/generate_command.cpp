@@ -74,6 +74,10 @@ int runGenerate(Console& console, const Arguments& args) {
         const auto parsed = parseDialect(*d);
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        chosen = *fromEnvironment;
+    } else {
+        return console.usage("generate", "KORVANTE_DIALECT takes classic or screen");
     }
     if (args.has("write-copybook") && mode == ScreenMode::Report)
         return console.usage("generate", "--write-copybook writes the copybook of the program, "
@@ -85,7 +89,7 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms)) return exitFailure;
+        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
         if (!readForm(console, forms, *name, form)) return exitFailure;
     }
     if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
@@ -101,6 +105,11 @@ int runGenerate(Console& console, const Arguments& args) {
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !r.ok())
         return console.fail(r.text());
+    if (skeleton) {
+        if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
+            !problem.empty())
+            return console.fail(problem);
+    }
     if (skeleton) console.message("skeleton " + skeleton->path + " (" + skeleton->origin + ")");
 
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),

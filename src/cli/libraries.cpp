@@ -10,8 +10,9 @@ std::string failureOf(const FormStore& forms, FileStatus status) {
     return forms.failureText(status);
 }
 
-bool openForms(Console& console, FormStore& forms) {
-    const FileStatus status = forms.open(formLibrary);
+bool openForms(Console& console, FormStore& forms, LibraryUse use) {
+    const FileStatus status =
+        use == LibraryUse::Read ? forms.openForReading(formLibrary) : forms.open(formLibrary);
     if (status.isOk()) return true;
     console.message(failureOf(forms, status));
     return false;
@@ -20,7 +21,7 @@ bool openForms(Console& console, FormStore& forms) {
 bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {
     opened = false;
     if (!fileExists(fieldLibrary)) return true;
-    const FileStatus status = fields.open(fieldLibrary);
+    const FileStatus status = fields.openForReading(fieldLibrary);
     if (!status.isOk()) {
         console.message(fields.failureText(status));
         return false;

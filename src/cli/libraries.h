@@ -16,12 +16,16 @@ inline const std::string fieldLibrary = "FIELDIN.DAT";
 // The message of a failed operation: the file's own line, or the status when it has none.
 std::string failureOf(const FormStore& forms, FileStatus status);
 
+// What a subcommand does with a library: a command that only reads it works wherever the
+// files can be read, also where the user may not write them.
+enum class LibraryUse { Read, Write };
+
 // Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
 // False after the message.
-bool openForms(Console& console, FormStore& forms);
+bool openForms(Console& console, FormStore& forms, LibraryUse use);
 
-// Opens FIELDIN.DAT when it exists; false after the message when it cannot be used.
-// opened tells whether it is open (a missing file is no failure).
+// Opens FIELDIN.DAT for reading when it exists; false after the message when it cannot be
+// used. opened tells whether it is open (a missing file is no failure).
 bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened);
 
 // The form of that name into form; false after the message when it is not on file or the

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace korvante::cli {
 
@@ -105,16 +108,43 @@ FileResult FileBatch::add(const std::string& path, std::string_view text) {
     return {};
 }
 
+namespace {
+
+// Syncs every file, many at a time: the file system's journal then commits many of them in
+// one commit, and the disk flushes its cache once for many, instead of once for each file.
+// Each is opened again for it (a sync is of the file, whatever descriptor it is made through).
+// The errno of each file that could not be synced, 0 for the others.
+std::vector<int> syncEach(const std::vector<PendingFile>& files) {
+    std::vector<int> errors(files.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();) {
+            const int fd = ::open(files[i].path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    constexpr std::size_t syncThreads = 32;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < std::min(syncThreads, files.size()); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    return errors;
+}
+
+} // namespace
+
 FileResult FileBatch::place(std::vector<std::string>& placed) {
     if (pending_.empty()) return {};
-    // One sync of the file system puts every file of the batch on disk before any of them
-    // takes its name: far cheaper than a sync per file, which waits for the file system's
-    // journal each time.
+    // Every file of the batch is on disk before any of them takes its name; the syncs are of
+    // these files alone, nothing else of the file system.
+    const std::vector<int> errors = syncEach(pending_);
     FileResult problem;
-    const int dir = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::syncfs(dir) != 0) problem = FileResult::systemFailure(directory_, errno);
-    if (dir >= 0) ::close(dir);
-    for (auto& file : pending_) {
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        PendingFile& file = pending_[i];
+        if (problem.ok() && errors[i] != 0)
+            problem = FileResult::systemFailure(file.target(), errors[i]);
         if (problem.ok()) problem = file.replace(false);
         if (problem.ok())
             placed.push_back(file.target());

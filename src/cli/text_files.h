@@ -30,7 +30,8 @@ FileText readFileStart(const std::string& path, std::size_t count);
 FileResult replaceFile(const std::string& path, std::string_view text);
 
 // Many files of one directory replaced as replaceFile does, in batches: each file is written
-// beside its path, and place() makes them all durable at once and renames them into place.
+// beside its path, and place() syncs them all together, many at a time, and renames them
+// into place.
 class FileBatch {
 public:
     explicit FileBatch(std::string directory) : directory_(std::move(directory)) {}

@@ -38,7 +38,7 @@ struct ReadForm {
 bool readAll(Console& console, const FormName& name, ReadForm& read) {
     {
         FormStore forms;
-        if (!openForms(console, forms)) return false;
+        if (!openForms(console, forms, LibraryUse::Read)) return false;
         if (!cli::readForm(console, forms, name, read.form)) return false;
     }
     if (const int wide = lineBeyondScreen(read.form); wide != 0) {
@@ -47,8 +47,8 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
                         "builds no program to try");
         return false;
     }
-    // Opened only when it is there: a try never makes it.
-    if (FileStatus s = read.fields.openExisting(fieldLibrary);
+    // Opened only when it is there, and only read: a try never makes or changes it.
+    if (FileStatus s = read.fields.openForReading(fieldLibrary);
         !s.isOk() && !(s == FileStatus::missing())) {
         console.message(read.fields.failureText(s));
         return false;
@@ -161,6 +161,10 @@ int runTry(Console& console, const Arguments& args) {
         const auto dialect = parseDialect(*d);
         if (!dialect) return console.usage("try", "--dialect takes classic or screen");
         options.dialect = *dialect;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        options.dialect = *fromEnvironment;
+    } else {
+        return console.usage("try", "KORVANTE_DIALECT takes classic or screen");
     }
     options.skeleton = args.value("skeleton").value_or("");
     options.keep = args.has("keep");

@@ -1,5 +1,7 @@
 #include "generator/program_builder.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -89,6 +91,18 @@ FileResult openFailure(std::string_view name, FileStatus status) {
 
 FileResult readFailure(std::string_view name) {
     return FileResult::failure(std::string(name), "input/output error");
+}
+
+// The regular file at skeletonPath refused for its size; done when it is not too large (or is
+// no regular file, which opening it reports).
+FileResult skeletonTooLarge(const std::string& skeletonPath, std::string_view shownName) {
+    struct stat st {};
+    if (::stat(skeletonPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) <= skeletonSizeLimit)
+        return {};
+    return FileResult::failure(std::string(shownName), "larger than " +
+                                                           std::to_string(skeletonSizeLimit >> 20) +
+                                                           " MiB, too large for a skeleton");
 }
 
 ProgramBuild readFailed(FileResult failure) {
@@ -216,6 +230,8 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
         return {ProgramBuild::Result::SkeletonMissing, ProgramBuild::Access::Read,
                 openFailure(shownName, status)};
     if (!status.isOk()) return readFailed(openFailure(shownName, status));
+    if (FileResult r = skeletonTooLarge(skeletonPath, shownName); !r.ok())
+        return readFailed(std::move(r));
 
     StagedFile out(directory, std::string(programName));
     if (FileResult r = out.open(); !r.ok()) return writeFailed(std::move(r));
@@ -241,6 +257,11 @@ std::string ProgramBuild::message() const {
     return (access == Access::Read ? "Cannot read " : "Cannot write ") + failure.text();
 }
 
+std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_view shownName) {
+    const FileResult r = skeletonTooLarge(skeletonPath, shownName);
+    return r.ok() ? std::string() : "Cannot read " + r.text();
+}
+
 std::string_view skeletonFileName(Dialect dialect) {
     return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
 }
@@ -263,6 +284,7 @@ std::vector<std::string> readSkeletonNames(const std::string& directory, Dialect
 std::vector<std::string> readSkeletonNamesAt(const std::string& skeletonPath) {
     LineReader skeleton;
     if (!skeleton.open(skeletonPath, recordLength).isOk()) return {};
+    if (!skeletonSizeProblem(skeletonPath, skeletonPath).empty()) return {};
     std::vector<std::string> lines;
     std::string record;
     while (skeleton.next(record)) lines.push_back(record);

@@ -2,6 +2,7 @@
 // Assembles FORMOUT9.COB from the skeleton (FORMIN3, or FORMIN3S in the screen dialect) and
 // the module files.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,15 @@ struct [[nodiscard]] ProgramBuild {
     // or "Cannot write FILE: reason"; empty when built.
     std::string message() const;
 };
+
+// A skeleton is a program text of some hundred lines; a file larger than this is refused
+// before a line of it is read, so that a wrong file given as one costs neither time nor memory.
+inline constexpr std::uintmax_t skeletonSizeLimit = std::uintmax_t{16} << 20;
+
+// The line that refuses the regular file at skeletonPath for its size, naming it shownName;
+// empty when it is not too large (or is no regular file, which opening it reports).
+[[nodiscard]] std::string skeletonSizeProblem(const std::string& skeletonPath,
+                                              std::string_view shownName);
 
 // "FORMIN3" or, for the screen dialect, "FORMIN3S".
 std::string_view skeletonFileName(Dialect dialect);

@@ -34,6 +34,9 @@ public:
     FileStatus openExisting(const std::string& path = FieldStoreLayout::defaultPath) {
         return Base::open(path);
     }
+    // Open an existing file for input only, wherever it can be read (see
+    // IndexedFile::openForReading); every write is refused.
+    using Base::openForReading;
     using Base::close;
     using Base::isOpen;
 

@@ -12,10 +12,9 @@ constexpr int lastFormLine = 23;
 } // namespace
 
 FileStatus forEachForm(FormStore& forms, const std::function<bool(const FormRecord&)>& each) {
-    FormName lowest;
-    lowest.fill('\0');
-    // "23": the library is empty.
-    FileStatus status = forms.startAfter(lowest);
+    // From before the lowest key: a start after six bytes of zero would pass over a form of
+    // that very name. "23": the library is empty.
+    FileStatus status = forms.startAtFirst();
     if (status.isInvalidKey()) return FileStatus::endOfFile();
     // Any status but "00" ends the forms: an end of file, but also a failing read, which
     // would otherwise deliver the same record for ever.

@@ -17,6 +17,8 @@ struct FormStoreLayout {
     using Key = FormName;
     static constexpr std::size_t recordSize = FormRecord::size;
     static constexpr const char* defaultPath = "FORMIN.DAT";
+    // The names are listed without reading the forms' 3 KB records.
+    static constexpr bool keyIndex = true;
     static std::string encode(const FormRecord& record) { return record.encode(); }
     static void decode(std::string_view bytes, FormRecord& record) {
         record = *FormRecord::decode(bytes);
@@ -30,6 +32,9 @@ public:
     // Open for input and output. "35": no such file (nothing is created). "30"/"37"/"91":
     // the file exists but is not a library we can use (never modified); see errorText().
     using Base::open;
+    // Open for input only, wherever the file can be read (see IndexedFile::openForReading);
+    // every write is refused.
+    using Base::openForReading;
     // Create an empty library (open for output, close). Fails without touching an existing
     // file of that name.
     using Base::create;
@@ -47,8 +52,15 @@ public:
     using Base::remove;
     // Position before the first name greater than after; "23" when there is none.
     FileStatus startAfter(const FormName& after) { return Base::startAfter(after.view()); }
+    // Position before the first name of all; "23" when the library is empty.
+    FileStatus startAtFirst() { return Base::startAfter({}); }
     // The next record in ascending byte order of names; "10" at the end.
     using Base::readNext;
+    // Every name in ascending byte order in one read, without the records (see
+    // IndexedFile::forEachKey: not for a caller that waits on the user in between).
+    FileStatus forEachName(const std::function<bool(const FormName&)>& each) {
+        return Base::forEachKey(each);
+    }
 
     // A batch, as FieldStore's: the writes from beginBatch() on are stored together, all or
     // none, when commitBatch() returns "00"; rollbackBatch(), close() and a failed commit take

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@ constexpr std::uint32_t libraryMarker = 0x4B525654; // "KRVT"
 
 constexpr const char* tableSql =
     "CREATE TABLE records (key BLOB PRIMARY KEY NOT NULL, data BLOB NOT NULL) WITHOUT ROWID";
+// The keys alone, a few bytes each: a scan of the names reads a page for some hundred keys
+// instead of the table's pages, which hold a few records each.
+constexpr const char* keyIndexSql = "CREATE INDEX names ON records (key)";
 
 constexpr int busyTimeoutMs = 3000;
 constexpr int busyStepMs = 10;
@@ -65,10 +70,55 @@ bool logMayHoldPages(const std::string& logPath, std::uint64_t pageSize) {
            static_cast<std::uint64_t>(st.st_size) >= logHeaderSize + frameHeaderSize + pageSize;
 }
 
+std::string directoryOf(const std::string& path) {
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    return directory.empty() ? "." : directory;
+}
+
+// The library and its directory may be written, and there is room for the shared index that
+// SQLite makes beside it (32 KiB) unless it is there already.
+bool writableWithRoom(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    if (::access(path.c_str(), W_OK) != 0 || ::access(directory.c_str(), W_OK) != 0) return false;
+    struct stat st {};
+    if (::lstat((path + "-shm").c_str(), &st) == 0) return true;
+    constexpr std::uint64_t roomForIndex = 256 * 1024;
+    struct statvfs fs {};
+    return ::statvfs(directory.c_str(), &fs) == 0 &&
+           static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize >= roomForIndex;
+}
+
+// A log holds frames after its 32-byte header; an empty log, or one of a header alone, holds
+// no change that the library lacks.
+bool logHoldsFrames(const std::string& logPath) {
+    struct stat st {};
+    return ::stat(logPath.c_str(), &st) == 0 && st.st_size > 32;
+}
+
+// The library as an SQLite URI that opens it immutable: every byte but letters, digits and
+// "/-._~" percent-encoded, so that "?", "#" and "%" in a path stay part of it.
+std::string immutableUri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letterOrDigit || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += ch;
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
-IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize)
-    : keySize_(keySize), recordSize_(recordSize) {}
+IndexedFile::IndexedFile(std::size_t keySize, std::size_t recordSize, bool keyIndex)
+    : keySize_(keySize), recordSize_(recordSize), keyIndex_(keyIndex) {}
 
 IndexedFile::~IndexedFile() {
     close();
@@ -127,7 +177,7 @@ FileStatus IndexedFile::outcome(FileStatus status) {
 
 // Looks at the file itself before SQLite may touch it: SQLite would happily turn an empty
 // file into a database, roll back a journal into a foreign one, or write its header.
-FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
+FileStatus IndexedFile::checkHeader(bool& pagesInLog, bool forWriting) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno == ENOENT) {
@@ -138,7 +188,7 @@ FileStatus IndexedFile::checkHeader(bool& pagesInLog) {
     }
     if (S_ISDIR(st.st_mode)) return fail(FileStatus::notUsable(), "is a directory, not a library");
     if (!S_ISREG(st.st_mode)) return fail(FileStatus::notUsable(), "is not a regular file");
-    if (::access(path_.c_str(), R_OK | W_OK) != 0)
+    if (forWriting && ::access(path_.c_str(), R_OK | W_OK) != 0)
         return fail(FileStatus::notUsable(),
                     std::string("cannot be read and written: ") + std::strerror(errno));
 
@@ -248,47 +298,35 @@ FileStatus IndexedFile::prepareAll() {
 }
 
 FileStatus IndexedFile::open(const std::string& path) {
+    return openAs(path, true);
+}
+
+FileStatus IndexedFile::openForReading(const std::string& path) {
+    return openAs(path, false);
+}
+
+FileStatus IndexedFile::openAs(const std::string& path, bool forWriting) {
     close();
     path_ = path;
     error_.clear();
     bool pagesInLog = false;
-    if (FileStatus s = checkHeader(pagesInLog); !(s == FileStatus::ok())) return s;
+    if (FileStatus s = checkHeader(pagesInLog, forWriting); !(s == FileStatus::ok())) return s;
     if (pagesInLog) {
         if (FileStatus s = checkThroughLog(); !(s == FileStatus::ok())) return s;
     }
-    if (FileStatus s = connect(path_, SQLITE_OPEN_READWRITE); !(s == FileStatus::ok())) return s;
-
-    // The table must be exactly ours; anything else is refused before a single write.
-    sqlite3_stmt* schema = nullptr;
-    int rc =
-        sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &schema, nullptr);
-    int entries = 0;
-    bool ours = false;
-    if (rc == SQLITE_OK) rc = sqlite3_step(schema);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(schema)) {
-        ++entries;
-        auto text = [&](int col) {
-            const unsigned char* t = sqlite3_column_text(schema, col);
-            return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
-        };
-        ours = text(0) == "table" && text(1) == "records" && text(2) == tableSql;
-    }
-    sqlite3_finalize(schema);
-    if (rc != SQLITE_DONE) {
-        FileStatus s = sqliteFailure(rc, "open");
-        close();
-        return s;
-    }
-    if (entries != 1 || !ours) {
-        close();
-        return fail(FileStatus::permanentError(), "is not a library (its table is not ours)");
-    }
-
+    const bool shared = forWriting || writableWithRoom(path_);
+    FileStatus s = shared ? connect(path_, SQLITE_OPEN_READWRITE) : connectForReading();
+    if (s == FileStatus::ok()) s = checkSchema();
+    // A library made before it had the index gets it; where that fails the keys are read
+    // from the records, as before.
+    if (s == FileStatus::ok() && forWriting && keyIndex_ && !hasKeyIndex_)
+        hasKeyIndex_ = sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS names ON records (key)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
     // WAL with synchronous=FULL: each commit is synced to the log before the call returns, so
     // every write, rewrite and delete survives a crash, and a second copy of the program can
     // read while this one writes (writers wait up to the busy timeout for each other).
-    FileStatus s = exec("PRAGMA journal_mode=WAL", "open");
-    if (s == FileStatus::ok()) s = exec("PRAGMA synchronous=FULL", "open");
+    if (s == FileStatus::ok() && shared) s = exec("PRAGMA journal_mode=WAL", "open");
+    if (s == FileStatus::ok() && shared) s = exec("PRAGMA synchronous=FULL", "open");
     if (s == FileStatus::ok()) s = prepareAll();
     if (!(s == FileStatus::ok())) {
         close();
@@ -296,6 +334,61 @@ FileStatus IndexedFile::open(const std::string& path) {
     }
     positioned_ = false;
     return FileStatus::ok();
+}
+
+// The table must be exactly ours; anything else is refused before a single write.
+FileStatus IndexedFile::checkSchema() {
+    sqlite3_stmt* schema = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &schema, nullptr);
+    // Our table, and our index of the keys or none.
+    bool table = false;
+    bool others = false;
+    hasKeyIndex_ = false;
+    if (rc == SQLITE_OK) rc = sqlite3_step(schema);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(schema)) {
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(schema, col);
+            return std::string(t != nullptr ? reinterpret_cast<const char*>(t) : "");
+        };
+        if (!table && text(0) == "table" && text(1) == "records" && text(2) == tableSql)
+            table = true;
+        else if (keyIndex_ && !hasKeyIndex_ && text(0) == "index" && text(1) == "names" &&
+                 text(2) == keyIndexSql)
+            hasKeyIndex_ = true;
+        else
+            others = true;
+    }
+    sqlite3_finalize(schema);
+    if (rc != SQLITE_DONE) return sqliteFailure(rc, "open");
+    if (!table || others)
+        return fail(FileStatus::permanentError(), "is not a library (its table is not ours)");
+    return FileStatus::ok();
+}
+
+// A library that may not be written here. Where another program has it open (its log is
+// there), SQLite reads it read-only through that program's shared index, or through a copy of
+// it in memory when the index may only be read. Where no program has it open, or the index
+// cannot be made at all (a read-only file system), every page is in the library itself and it
+// is read as a file that does not change, which makes nothing and takes no lock.
+FileStatus IndexedFile::connectForReading() {
+    const std::string log = path_ + "-wal";
+    struct stat st {};
+    if (::lstat(log.c_str(), &st) == 0) {
+        FileStatus s = connect(path_, SQLITE_OPEN_READONLY);
+        if (!(s == FileStatus::ok())) return s;
+        const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                    nullptr);
+        if (rc == SQLITE_OK) return s;
+        close();
+        const bool noIndex = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY;
+        if (!noIndex) return sqliteFailure(rc, "open");
+        if (logHoldsFrames(log))
+            return fail(FileStatus::notUsable(),
+                        "its log " + log +
+                            " holds changes that only a program that may write there can read");
+    }
+    return connect(immutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 FileStatus IndexedFile::create(const std::string& path) {
@@ -326,7 +419,8 @@ FileStatus IndexedFile::create(const std::string& path) {
         const std::string sql = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
                                 std::to_string(libraryMarker) + "; PRAGMA user_version=" +
                                 std::to_string(layoutVersion(keySize_, recordSize_)) + "; " +
-                                tableSql + "; COMMIT; PRAGMA journal_mode=WAL;";
+                                tableSql + "; " + (keyIndex_ ? keyIndexSql : "SELECT 0") +
+                                "; COMMIT; PRAGMA journal_mode=WAL;";
         s = exec(sql.c_str(), "create");
     }
     close();
@@ -513,6 +607,34 @@ FileStatus IndexedFile::readNext(std::string& record) {
         position_ = next.substr(0, keySize_);
         record = std::move(next);
     }
+    return outcome(s);
+}
+
+FileStatus IndexedFile::forEachKey(const std::function<bool(std::string_view key)>& each) {
+    if (!isOpen()) return notOpen();
+    sqlite3_stmt* keys = nullptr;
+    int rc = sqlite3_prepare_v2(db_,
+                                hasKeyIndex_
+                                    ? "SELECT key FROM records INDEXED BY names ORDER BY key"
+                                    : "SELECT key FROM records ORDER BY key",
+                                -1, &keys, nullptr);
+    FileStatus s = FileStatus::endOfFile();
+    if (rc == SQLITE_OK) rc = sqlite3_step(keys);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(keys)) {
+        const auto* key = static_cast<const char*>(sqlite3_column_blob(keys, 0));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(keys, 0));
+        if (key == nullptr || size != keySize_) {
+            s = fail(FileStatus::permanentError(),
+                     "the library is damaged (a key of " + std::to_string(size) + " bytes)");
+            break;
+        }
+        if (!each(std::string_view(key, size))) {
+            s = FileStatus::ok();
+            break;
+        }
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) s = sqliteFailure(rc, "read");
+    sqlite3_finalize(keys);
     return outcome(s);
 }
 

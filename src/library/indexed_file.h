@@ -4,6 +4,7 @@
 // code that talks to SQLite.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ namespace korvante {
 class IndexedFile {
 public:
     // A library holds records of recordSize bytes whose first keySize bytes are the key.
-    IndexedFile(std::size_t keySize, std::size_t recordSize);
+    // keyIndex: the library also keeps an index of its keys alone, so that they can be read
+    // without the pages of the records (made with the library; added to one made before it
+    // when it is opened for writing).
+    IndexedFile(std::size_t keySize, std::size_t recordSize, bool keyIndex = false);
     ~IndexedFile();
     IndexedFile(const IndexedFile&) = delete;
     IndexedFile& operator=(const IndexedFile&) = delete;
@@ -25,6 +29,15 @@ public:
     // Open an existing library for input and output. "35" when there is no such file; a file
     // that is not one of our libraries is refused ("30", "37" or "91") and never modified.
     FileStatus open(const std::string& path);
+    // Open an existing library for input only: whatever the user may only read (a read-only
+    // file system, a file or a directory that is not writable, another user's library, a
+    // disk without room for SQLite's shared index) is read, and nothing is left beside it.
+    // Writes are refused ("37"). Where the library and its directory can be written and
+    // there is room, it is opened as open() does, so that the log and index SQLite keeps
+    // beside it are removed at the close as always; otherwise read-only through SQLite's
+    // index when another program has the library open, and where no program has it open
+    // as an unchanging file (SQLite's immutable mode: no lock, no file made).
+    FileStatus openForReading(const std::string& path);
     // Make a new empty library, whole or not at all; an existing file of that name is left
     // alone ("37").
     FileStatus create(const std::string& path);
@@ -40,6 +53,11 @@ public:
     FileStatus startAfter(std::string_view after);
     // The record after the current position, in ascending key order; "10" at the end.
     FileStatus readNext(std::string& record);
+    // Calls each(key) for every key in ascending order, in one read of the key index (of the
+    // records where there is none), until each returns false. The library stays as it was
+    // when the read began, so this is for a caller that does not wait on anything in each.
+    // "10" after the last key, "00" when each stopped it, or the status of the failure.
+    FileStatus forEachKey(const std::function<bool(std::string_view key)>& each);
 
     // A transaction: the writes, rewrites and deletes from begin() on are stored together
     // when commit() returns "00", and none of them after rollback(), a failed commit or
@@ -62,7 +80,10 @@ private:
     FileStatus fail(FileStatus status, const std::string& reason);
     FileStatus sqliteFailure(int rc, const char* doing);
     std::string detail(int rc) const;
-    FileStatus checkHeader(bool& pagesInLog);
+    FileStatus checkHeader(bool& pagesInLog, bool forWriting);
+    FileStatus openAs(const std::string& path, bool forWriting);
+    FileStatus connectForReading();
+    FileStatus checkSchema();
     FileStatus checkThroughLog();
     FileStatus connect(const std::string& file, int flags);
     FileStatus prepareAll();
@@ -74,6 +95,8 @@ private:
 
     std::size_t keySize_;
     std::size_t recordSize_;
+    bool keyIndex_;
+    bool hasKeyIndex_ = false;
     std::string path_;
     std::string error_;
     sqlite3* db_ = nullptr;

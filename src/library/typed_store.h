@@ -3,6 +3,7 @@
 // which names the record and key types, the default path and how a record becomes bytes and
 // back. FormStore and FieldStore are this wrapper with their own layouts.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@
 
 namespace korvante {
 
-// Layout: Record, Key (a Fixed<N>), recordSize, defaultPath, and
+// Layout: Record, Key (a Fixed<N>), recordSize, defaultPath, optionally keyIndex (the keys
+// kept in an index of their own, see IndexedFile), and
 //   encode(const Record&) -> the record's bytes, key first (a string or a view into it)
 //   decode(std::string_view bytes, Record&) for the recordSize bytes of a stored record.
 template <class Layout> class TypedStore {
@@ -19,13 +21,17 @@ public:
     using Record = typename Layout::Record;
     using Key = typename Layout::Key;
 
-    TypedStore() : file_(Key::size(), Layout::recordSize) {}
+    TypedStore() : file_(Key::size(), Layout::recordSize, keyIndex()) {}
     TypedStore(const TypedStore&) = delete;
     TypedStore& operator=(const TypedStore&) = delete;
 
     FileStatus open(const std::string& path = Layout::defaultPath) {
         path_ = path;
         return file_.open(path);
+    }
+    FileStatus openForReading(const std::string& path = Layout::defaultPath) {
+        path_ = path;
+        return file_.openForReading(path);
     }
     FileStatus create(const std::string& path = Layout::defaultPath) {
         path_ = path;
@@ -44,6 +50,10 @@ public:
     FileStatus rewrite(const Record& record) { return file_.rewrite(Layout::encode(record)); }
     FileStatus remove(const Key& key) { return file_.remove(key.view()); }
     FileStatus startAfter(std::string_view after) { return file_.startAfter(after); }
+    // See IndexedFile::forEachKey.
+    FileStatus forEachKey(const std::function<bool(const Key&)>& each) {
+        return file_.forEachKey([&](std::string_view key) { return each(Key(key)); });
+    }
     FileStatus readNext(Record& record) {
         std::string bytes;
         FileStatus s = file_.readNext(bytes);
@@ -67,6 +77,14 @@ public:
     }
 
 private:
+    // Layout::keyIndex, where the layout asks for an index of its keys.
+    static constexpr bool keyIndex() {
+        if constexpr (requires { Layout::keyIndex; })
+            return Layout::keyIndex;
+        else
+            return false;
+    }
+
     IndexedFile file_;
     std::string path_;
 };

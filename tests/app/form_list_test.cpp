@@ -77,12 +77,14 @@ TEST_F(FormListTest, FiftiethNamePausesThenStartsAClearedPage) {
     for (int line = 15; line <= 25; ++line) EXPECT_EQ(screen().line(line), std::string(80, ' '));
 }
 
-TEST_F(FormListTest, NamesInByteOrderIncludingBlankAndHighCharacters) {
-    const std::vector<std::string> sorted = {"      ", "A     ", "A B   ",   "AB    ",
-                                             "B     ", "a     ", "\x80     "};
+// Six bytes of zero, the lowest name there is, is listed first like any other.
+TEST_F(FormListTest, NamesInByteOrderIncludingLowestBlankAndHighCharacters) {
+    const std::vector<std::string> sorted = {std::string(6, '\0'), "      ", "A     ", "A B   ",
+                                             "AB    ",             "B     ", "a     ", "\x80     "};
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) store(sampleForm(*it, 'a'));
     formList(terminal, forms);
-    for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(screen().line(14), screenLine({{5, sorted[0]}, {15, sorted[7]}}));
+    for (int k = 1; k < 7; ++k)
         EXPECT_EQ(screen().line(14 + k), screenLine({{5, sorted[static_cast<std::size_t>(k)]}}))
             << 14 + k;
 }

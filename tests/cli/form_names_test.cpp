@@ -57,7 +57,7 @@ TEST(CommandLineName, ReadAsTypedOrAsBytes) {
         {"K\xC3\x96LN", "K\x99LN"},               // UTF-8 of a code page 437 letter: its code
         {"\xE2\x94\x8C\xE2\x94\x80", "\xDA\xC4"}, // box drawing
         {"K\x99LN", "K\x99LN"},                   // not UTF-8: bytes
-        {"\xE2\x82\xAC", "\xE2\x82\xAC"},         // the euro sign has no code: bytes
+        {"\xE2\x82\xAC\x99", "\xE2\x82\xAC\x99"}, // not UTF-8 as a whole: bytes
         {"\\xC3\\x96", "\xC3\x96"},               // escapes are bytes, never decoded
         {"\\x4b\\x4C", "KL"},                     // either case of hexadecimal digits
     };
@@ -81,6 +81,16 @@ TEST(CommandLineName, BadArgumentsSayWhy) {
         {"A\\x4", "\"A\\x4\": a backslash in a form name is written \\\\ and a byte \\xHH"},
         {"A\\xZZ", "\"A\\xZZ\": a backslash in a form name is written \\\\ and a byte \\xHH"},
         {"\\", "\"\\\": a backslash in a form name is written \\\\ and a byte \\xHH"},
+        // Valid UTF-8 with a character the painter could never type.
+        {"\xE2\x82\xAC",
+         "\"\xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is not a character of code page 437 (a "
+         "byte is written \\xHH)"},
+        {"A\\x41\xC4\x85",
+         "\"A\\x41\xC4\x85\": \"\xC4\x85\" (U+0105) is not a character of code page 437 (a "
+         "byte is written \\xHH)"},
+        {"\xF0\x9F\x98\x80",
+         "\"\xF0\x9F\x98\x80\": \"\xF0\x9F\x98\x80\" (U+1F600) is not a character of code "
+         "page 437 (a byte is written \\xHH)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);

@@ -11,6 +11,7 @@
 
 #include "core/install_paths.h"
 #include "e2e/cli_steps.h"
+#include "support/expected_texts.h"
 #include "support/other_connection.h"
 
 namespace korvante::e2e {
@@ -137,6 +138,14 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
          {"generate", "CUST", "--skeleton", "noskel"},
          1,
          "korvante: noskel: no such file (the skeleton given with --skeleton)\n"},
+        {"skeleton too large",
+         {"generate", "CUST", "--skeleton", "huge"},
+         1,
+         "korvante: Cannot read huge: larger than 16 MiB, too large for a skeleton\n",
+         [](CliBadInput& t) {
+             t.write("huge", " IDENTIFICATION DIVISION.\n");
+             std::filesystem::resize_file(t.dir_ / "huge", (std::uintmax_t{16} << 20) + 1);
+         }},
         // The library itself.
         {"no library", {"-C", "gen", "list"}, 1, "korvante: FORMIN.DAT: no such file\n"},
         {"not a library",
@@ -159,6 +168,16 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
          {"export", "A\\B"},
          2,
          usage("export", "\"A\\B\": a backslash in a form name is written \\\\ and a byte \\xHH")},
+        {"a name with a character outside code page 437",
+         {"import", "--name", "\xE2\x82\xAC", "cust.txt"},
+         2,
+         usage("import", "\"\xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is not a character of code "
+                         "page 437 (a byte is written \\xHH)")},
+        {"a form name operand with one",
+         {"delete", "K\xC5\x81"},
+         2,
+         usage("delete", "\"K\xC5\x81\": \"\xC5\x81\" (U+0141) is not a character of code page "
+                         "437 (a byte is written \\xHH)")},
         {"unknown option",
          {"generate", "CUST", "--colour"},
          2,
@@ -232,7 +251,10 @@ TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {
                         std::string(KORVANTE_BINARY) + " -C " + detail::shellQuote(dir_.string()) +
                             " " + command + " >/dev/full"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "korvante: standard output: No space left on device\n");
+        const std::string note = std::string_view(command).starts_with("generate")
+                                     ? "korvante: note: " + test_support::exampleSalesNote + "\n"
+                                     : "";
+        EXPECT_EQ(r.err, note + "korvante: standard output: No space left on device\n");
     }
 }
 
@@ -291,19 +313,21 @@ TEST_F(CliBadInput, BusyLibrary) {
 }
 
 // A record that another program left damaged ends a run through the library with the
-// library's line, after what came before it.
+// library's line, after what came before it. The list reads the names alone: it names the
+// form of a damaged record, and ends at a damaged name.
 TEST_F(CliBadInput, DamagedRecordEndsTheListAndTheExport) {
     {
         test_support::OtherConnection other((dir_ / "FORMIN.DAT").string());
         ASSERT_TRUE(other.ok());
         ASSERT_TRUE(other.plant("ZZZZZZ", "ZZZZZZ bad"));
+        ASSERT_TRUE(other.plant("ZZZZZZZ", "ZZZZZZZ bad"));
     }
     const std::string damaged =
         "korvante: FORMIN.DAT: the library is damaged (a record of 10 bytes)\n";
     ProcessResult r = korvante({"list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "CUST\n");
-    EXPECT_EQ(r.err, damaged);
+    EXPECT_EQ(r.out, "CUST\nZZZZZZ\n");
+    EXPECT_EQ(r.err, "korvante: FORMIN.DAT: the library is damaged (a key of 7 bytes)\n");
     r = korvante({"export", "--all", "all"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "all/CUST.kform\n");

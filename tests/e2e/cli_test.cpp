@@ -44,6 +44,33 @@ TEST_F(CliTest, ListPrintsNamesAsTheOtherSubcommandsTakeThemBack) {
     EXPECT_EQ(ok({"list"}), "");
 }
 
+// Six bytes of zero is the lowest name there is: listed, exported and read back by a script
+// like every other.
+TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
+    writeExampleText();
+    for (const char* name : {"\\x01X", "\\x00", "\\x00\\x00\\x00\\x00\\x00\\x00"})
+        ok({"import", "--name", name, "cust.txt"});
+    const std::string listed = "\\x00\\x00\\x00\\x00\\x00\\x00\n\\x00\n\\x01X\n";
+    EXPECT_EQ(ok({"list"}), listed);
+    EXPECT_EQ(ok({"export", "--all", "forms"}),
+              "forms/%00%00%00%00%00%00.kform\nforms/%00.kform\nforms/%01X.kform\n");
+    EXPECT_NE(read("forms/%00%00%00%00%00%00.kform").find("\n| Customer No "), std::string::npos);
+
+    // Each name as a shell loop reads it exports its form.
+    const std::string program = detail::shellQuote(KORVANTE_BINARY) + " -C " +
+                                detail::shellQuote(dir_.string());
+    const ProcessResult loop = runProcess(
+        {"sh", "-c",
+         program + " list | while read -r name; do " + program +
+             " export \"$name\" | head -n 1 && echo \"$name\"; done"});
+    EXPECT_EQ(loop.status, 0) << describe(loop);
+    std::string expected;
+    for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
+        expected += std::string("korvante form 1\n") + name + "\n";
+    EXPECT_EQ(loop.out, expected);
+    EXPECT_EQ(loop.err, "");
+}
+
 TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     writeExampleText();
     copySkeleton();
@@ -64,6 +91,31 @@ TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     ProcessResult again = korvanteIn(other, {"export", "CUST"});
     EXPECT_EQ(again.status, 0) << describe(again);
     EXPECT_EQ(again.out, exported);
+}
+
+// export --all makes its own files durable, each synced, and no other program's: no sync of the
+// whole file system. Watched through strace, where it is installed.
+TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
+    if (runProcess({"strace", "-V"}).status != 0) GTEST_SKIP() << "no strace";
+    writeExampleText();
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
+    for (const std::string& name : names) ok({"import", "--name", name, "cust.txt"});
+    const std::string trace = (dir_ / "trace").string();
+    const ProcessResult r =
+        runProcess({"strace", "-f", "-qq", "-y", "-e", "trace=sync,syncfs,fsync,fdatasync", "-o",
+                    trace, KORVANTE_BINARY, "-C", dir_.string(), "export", "--all", "forms"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    const std::string calls = read("trace");
+    EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;
+    EXPECT_EQ(calls.find(" sync("), std::string::npos) << calls;
+    // Each file synced before it takes its name: a sync of a file in the directory for every
+    // form, besides the syncs of the directory itself.
+    const std::string inForms = "<" + (dir_ / "forms").string() + "/";
+    std::size_t fileSyncs = 0;
+    for (std::size_t at = calls.find(inForms); at != std::string::npos;
+         at = calls.find(inForms, at + 1))
+        ++fileSyncs;
+    EXPECT_GE(fileSyncs, names.size()) << calls;
 }
 
 TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
@@ -92,13 +144,15 @@ TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
     ProcessResult given = korvante({"generate", "CUST", "--skeleton", "skel/MYSKEL"});
     EXPECT_EQ(given.status, 0) << describe(given);
     EXPECT_EQ(given.out, lines(moduleNames) + "FORMOUT9.COB\n");
-    EXPECT_EQ(given.err, "korvante: skeleton skel/MYSKEL (given with --skeleton)\n");
+    // The sales field gets the classic entry's note.
+    const std::string note = "korvante: note: " + test_support::exampleSalesNote + "\n";
+    EXPECT_EQ(given.err, "korvante: skeleton skel/MYSKEL (given with --skeleton)\n" + note);
 
     copySkeleton();
     ProcessResult here = korvante({"generate", "CUST", "-o", "out"});
     EXPECT_EQ(here.status, 0) << describe(here);
     EXPECT_EQ(here.out, lines(moduleNames, "out/") + "out/FORMOUT9.COB\n");
-    EXPECT_EQ(here.err, "korvante: skeleton FORMIN3 (of the working directory)\n");
+    EXPECT_EQ(here.err, "korvante: skeleton FORMIN3 (of the working directory)\n" + note);
     for (const auto& name : moduleNames) EXPECT_EQ(read("out/" + name), read(name)) << name;
     EXPECT_EQ(read("out/FORMOUT9.COB"), read("FORMOUT9.COB"));
 
@@ -106,7 +160,7 @@ TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
     ProcessResult report = korvante({"generate", "--report", "CUST", "-o", "wide"});
     EXPECT_EQ(report.status, 0) << describe(report);
     EXPECT_EQ(report.out, lines(moduleNames, "wide/"));
-    EXPECT_EQ(report.err, "");
+    EXPECT_EQ(report.err, note);
     EXPECT_EQ(read("wide/FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
     EXPECT_FALSE(exists("wide/FORMOUT9.COB"));
 }
@@ -130,7 +184,9 @@ TEST_F(CliTest, GenerateThatFailsSaysWhatAndLeavesThePainterGenerationsFiles) {
     EXPECT_EQ(r.out, lines(others));
     EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
                      "korvante: FORMOUT3: cannot create: Is a directory\n"
-                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n");
+                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n"
+                     "korvante: note: " +
+                         test_support::exampleSalesNote + "\n");
     EXPECT_EQ(read("FORMOUT9.COB"), program);
     std::filesystem::remove(dir_ / "FORMOUT3");
 
@@ -202,7 +258,7 @@ TEST_F(CliTest, GenerateWritesWhatNamingDWrites) {
         << t.screenDump();
     t.sendText("D");
     t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 1, test_support::summaryLines[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(13, 1, test_support::summaryLines[9])) << t.screenDump();
     t.sendKeys("Enter");
     expectMenuPrompt(t);
     quit(t);

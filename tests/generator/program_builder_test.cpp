@@ -171,6 +171,14 @@ TEST_F(ProgramBuilder, FailuresLeaveAnEarlierProgramAlone) {
              fs::create_symlink("/proc/self/mem", t.dir + "/FORMOUT");
          },
          ProgramBuild::Result::Failed, "Cannot read FORMOUT: input/output error"},
+        // One byte over the limit, as a hole: refused before a line of it is read.
+        {"skeleton too large",
+         [](const ProgramBuilder& t) {
+             t.write("FORMIN3", " DATA DIVISION.\n");
+             fs::resize_file(t.dir + "/FORMIN3", skeletonSizeLimit + 1);
+         },
+         ProgramBuild::Result::Failed,
+         "Cannot read FORMIN3: larger than 16 MiB, too large for a skeleton"},
         {"module missing",
          [](const ProgramBuilder& t) {
              t.write("FORMIN3", "INSERT REMAINDER\n");

@@ -15,9 +15,11 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A working directory of its own, with the sample skeletons FORMIN3 and FORMIN3S (screen
-# dialect). `make run DIALECT=screen` generates the screen dialect.
+# dialect). `make run DIALECT=screen` generates the screen dialect. Only the program is built,
+# not the tests.
 DIALECT ?= classic
-run: build
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target korvante
 	mkdir -p run
 	test -f run/FORMIN3 || cp skeletons/FORMIN3 run/FORMIN3
 	test -f run/FORMIN3S || cp skeletons/FORMIN3S run/FORMIN3S
@@ -94,9 +96,14 @@ bench:
 # The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
 # SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see
 # tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320 in both).
+# Then the run sweep: RUN_COUNT random forms from seed SEED, each run in tmux in both dialects
+# (tests/e2e/run_sweep_test.cpp; make test runs seeds 1 to 3).
 SEED ?= 1
 COUNT ?= 2000
+RUN_COUNT ?= 40
 SWEEP_DIALECT ?= both
 sweep: build
 	$(BUILD)/tests/compile_sweep --seed $(SEED) --count $(COUNT) --dialect $(SWEEP_DIALECT) \
 	  --jobs $(JOBS)
+	KORVANTE_RUN_SWEEP_SEED=$(SEED) KORVANTE_RUN_SWEEP_COUNT=$(RUN_COUNT) \
+	  $(BUILD)/tests/e2e_tests --gtest_filter='RunSweep.*'

@@ -11,15 +11,21 @@
 // --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
 // form's records are replaced whole by the next import of its form file.
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/form_file_records.h"
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/quoting.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
 
@@ -30,6 +36,15 @@ namespace {
 // A form file is small: 23 rows of 132 glyphs and a few lines per field record.
 constexpr std::size_t formFileLimit = 16 << 20;
 constexpr std::size_t headerBytes = 64;
+
+// The operand that names standard input, and how messages name it.
+constexpr std::string_view standardInput = "-";
+constexpr std::string_view standardInputName = "standard input";
+
+// An operand as messages name it.
+std::string shownOperand(const std::string& path) {
+    return path == standardInput ? std::string(standardInputName) : shownName(path);
+}
 
 struct Incoming {
     std::string path;
@@ -42,7 +57,30 @@ std::string openProblem(const std::string& path, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
                          : status == FileStatus::notUsable() ? "not a readable file"
                                                              : "cannot be opened";
-    return path + ": " + reason;
+    return shownName(path) + ": " + reason;
+}
+
+// All of standard input, up to limit bytes.
+FileText readStandardInput(std::size_t limit) {
+    FileText in;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            // Named in the text: "standard input" is no file name to quote.
+            in.result = FileResult::failure("", std::string(standardInputName) + ": " +
+                                                    std::strerror(errno));
+            return in;
+        }
+        if (got == 0) return in;
+        in.text.append(buffer, static_cast<std::size_t>(got));
+        if (in.text.size() > limit) {
+            in.result = FileResult::failure("", std::string(standardInputName) + ": more than " +
+                                                    std::to_string(limit >> 20) + " MiB");
+            return in;
+        }
+    }
 }
 
 // The form's records in FIELDIN.DAT become records; the ones there before go to before.
@@ -56,11 +94,61 @@ FileStatus setFormRecords(FieldStore& fields, const FormName& name,
     return s;
 }
 
+// The form of a form file's text, or nothing after the message; shown names the file.
+std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
+                                   const std::string& shown, const std::optional<FormName>& name) {
+    FormFileReading reading = parseFormFile(text, shown);
+    if (!reading.ok()) {
+        console.message(reading.error);
+        return std::nullopt;
+    }
+    FormFile& file = *reading.file;
+    if (name) file.form.name = *name;
+    Incoming in;
+    in.path = path;
+    in.form = file.form;
+    in.formFile = true;
+    in.records = fieldRecordsOf(file, file.form.name);
+    return in;
+}
+
+void notAFormFile(Console& console, const std::string& shown) {
+    console.message(shown + ":1: not a form file (its first line is not \"korvante form 1\"); " +
+                    "--name NAME imports it as a text form, as F4 does");
+}
+
+// Standard input as a form: a form file, or with --name a text read as F4 reads a file.
+std::optional<Incoming> readStandardIncoming(Console& console,
+                                             const std::optional<FormName>& name) {
+    const std::string shown(standardInputName);
+    const FileText whole = readStandardInput(formFileLimit);
+    if (!whole.ok()) {
+        console.message(whole.result.text());
+        return std::nullopt;
+    }
+    if (looksLikeFormFile(whole.text))
+        return formOfFile(console, std::string(standardInput), whole.text, shown, name);
+    if (!name) {
+        notAFormFile(console, shown);
+        return std::nullopt;
+    }
+    const TextForm text = readTextFormOf(whole.text);
+    if (text.readFailed) {
+        console.message(shown + ": input/output error");
+        return std::nullopt;
+    }
+    Incoming in;
+    in.path = std::string(standardInput);
+    in.form.lines = text.lines;
+    in.form.name = *name;
+    return in;
+}
+
 // The file as a form, or nothing after the message.
 std::optional<Incoming> readIncoming(Console& console, const std::string& path,
                                      const std::optional<FormName>& name) {
-    Incoming in;
-    in.path = path;
+    if (path == standardInput) return readStandardIncoming(console, name);
+    const std::string shown = shownName(path);
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
         console.message(start.result.text());
@@ -72,21 +160,10 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
             console.message(whole.result.text());
             return std::nullopt;
         }
-        FormFileReading reading = parseFormFile(whole.text, path);
-        if (!reading.ok()) {
-            console.message(reading.error);
-            return std::nullopt;
-        }
-        FormFile& file = *reading.file;
-        if (name) file.form.name = *name;
-        in.form = file.form;
-        in.formFile = true;
-        in.records = fieldRecordsOf(file, file.form.name);
-        return in;
+        return formOfFile(console, path, whole.text, shown, name);
     }
     if (!name) {
-        console.message(path + ": not a form file (its first line is not \"korvante form 1\"); " +
-                        "--name NAME imports it as a text form, as F4 does");
+        notAFormFile(console, shown);
         return std::nullopt;
     }
     // As F4 reads it: its first 21 lines become form lines 3 to 23.
@@ -96,9 +173,11 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
         return std::nullopt;
     }
     if (text.readFailed) {
-        console.message(path + ": input/output error");
+        console.message(shown + ": input/output error");
         return std::nullopt;
     }
+    Incoming in;
+    in.path = path;
     in.form.lines = text.lines;
     in.form.name = *name;
     return in;
@@ -119,8 +198,8 @@ public:
             onFile.name = in.form.name;
             const FileStatus s = forms_.read(onFile);
             if (s.isOk() && !replace_)
-                return abandon(in.path + ": form " + quoted(in.form.name) + " is already in " +
-                               formLibrary + " (--replace replaces it)");
+                return abandon(shownOperand(in.path) + ": form " + quoted(in.form.name) +
+                               " is already in " + formLibrary + " (--replace replaces it)");
             if (!s.isOk() && !s.isInvalidKey()) return abandon(failureOf(forms_, s));
         }
         if (!openFields(incoming)) return abandon({});
@@ -230,8 +309,6 @@ private:
     std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
 };
 
-} // namespace
-
 int runImport(Console& console, const Arguments& args) {
     if (args.operands.empty()) return console.usage("import", "a file to import is needed");
     std::optional<FormName> name;
@@ -243,6 +320,9 @@ int runImport(Console& console, const Arguments& args) {
         name = reading.name;
     }
 
+    if (std::count(args.operands.begin(), args.operands.end(), standardInput) > 1)
+        return console.usage("import", "standard input (-) can be read once only");
+
     // Every file is read and judged before the libraries are touched.
     std::vector<Incoming> incoming;
     std::map<std::string, std::string> pathOfName;
@@ -253,13 +333,36 @@ int runImport(Console& console, const Arguments& args) {
             if (!in) return exitFailure;
             auto [earlier, fresh] = pathOfName.emplace(in->form.name.str(), path);
             if (!fresh)
-                return console.fail(path + ": form " + quoted(in->form.name) + " is also in " +
-                                    earlier->second);
+                return console.fail(shownOperand(path) + ": form " + quoted(in->form.name) +
+                                    " is also in " + shownOperand(earlier->second));
             incoming.push_back(std::move(*in));
             progress.step(incoming.size());
         }
     }
     return Import(console, args.has("replace")).run(incoming);
 }
+
+constexpr Synopsis synopses[] = {{"import FILE...", "store forms from form files or text files"}};
+
+constexpr OptionSpec options[] = {
+    {"replace", 0, false, "", "replace forms that are already in the library"},
+    {"name", 0, true, "NAME", "store the one FILE under NAME"}};
+
+} // namespace
+
+const Command importCommand = {
+    .name = "import",
+    .usage = "korvante [-C DIR] import [--replace] FILE...\n"
+             "korvante [-C DIR] import [--replace] --name NAME FILE",
+    .synopses = synopses,
+    .description =
+        "Stores the forms of form files, with their parameters and field records, and of\n"
+        "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
+        "23) under the name given with --name. A FILE of - is standard input. All forms\n"
+        "of one call are stored, or none: a fault in a file is reported as FILE:LINE:\n"
+        "and nothing is stored. FORMIN.DAT is made when missing.\n",
+    .options = options,
+    .run = runImport,
+};
 
 } // namespace korvante::cli

@@ -5,20 +5,24 @@
 #include <string>
 
 #include "cli/console.h"
+#include "core/file_names.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
 
 namespace korvante::cli {
 
-inline const std::string formLibrary = "FORMIN.DAT";
-inline const std::string fieldLibrary = "FIELDIN.DAT";
+inline const std::string formLibrary{file_names::formLibrary};
+inline const std::string fieldLibrary{file_names::fieldLibrary};
 
 // The message of a failed operation: the file's own line, or the status when it has none.
 std::string failureOf(const FormStore& forms, FileStatus status);
 
 // What a subcommand does with a library: a command that only reads it works wherever the
 // files can be read, also where the user may not write them.
-enum class LibraryUse { Read, Write };
+enum class LibraryUse {
+    Read,
+    Write
+};
 
 // Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
 // False after the message.

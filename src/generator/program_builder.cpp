@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/file_names.h"
 #include "core/file_result.h"
 #include "core/line_reader.h"
 #include "core/paths.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int recordLength = 80;
 constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
-constexpr std::string_view programName = "FORMOUT9.COB";
+constexpr std::string_view programName = file_names::program;
 
 enum class Replacement {
     ProgramId,
@@ -263,7 +264,7 @@ std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_vie
 }
 
 std::string_view skeletonFileName(Dialect dialect) {
-    return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
+    return dialect == Dialect::Screen ? file_names::screenSkeleton : file_names::classicSkeleton;
 }
 
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,

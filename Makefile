@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean sanitize fuzz bench install package sweep
+.PHONY: all build run test clean sanitize fuzz bench bench-smoke install package sweep
 
 all: build
 
@@ -92,6 +92,20 @@ bench:
 	  --benchmark_report_aggregates_only=true --benchmark_min_time=0.2
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
 	  --runs $(BENCH_RUNS) --measure $(BENCH_BUILD)/bench/measure_process
+
+# Every benchmark built and run once, briefly, on a small library: a check that they still
+# build and run (CI runs it), not a measurement. A benchmark that reports an error fails it.
+BENCH_SMOKE_FORMS ?= 2000
+bench-smoke:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DKORVANTE_BENCH=ON -DKORVANTE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library \
+	  measure_process
+	KORVANTE_BENCH_FORMS=$(BENCH_SMOKE_FORMS) $(BENCH_BUILD)/bench/korvante_bench \
+	  --benchmark_min_time=0.001 --benchmark_repetitions=1 >$(BENCH_BUILD)/smoke.txt 2>&1; \
+	  status=$$?; cat $(BENCH_BUILD)/smoke.txt; \
+	  test $$status = 0 && ! grep -q 'ERROR OCCURRED' $(BENCH_BUILD)/smoke.txt
+	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
+	  --runs 1 --forms $(BENCH_SMOKE_FORMS) --measure $(BENCH_BUILD)/bench/measure_process
 
 # The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
 # SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see

@@ -1,5 +1,10 @@
 // import: forms from form files and plain text files, all stored in one call or none.
 //
+// With --replace the forms and their records are one unit (library/form_unit.h): FIELDIN.DAT
+// keeps what it held before beside the new records until FORMIN.DAT has committed, so a crash
+// anywhere leaves each form with its old rows and records or its new ones; the next run
+// settles it. Without --replace every form is new, and what follows holds.
+//
 // FORMIN.DAT and FIELDIN.DAT are two SQLite files, and SQLite commits them separately. Every
 // change of the call is made inside one transaction per file and written to each file's log
 // before either is committed; then FIELDIN.DAT is committed, and FORMIN.DAT last. A failure
@@ -28,6 +33,7 @@
 #include "core/quoting.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
+#include "library/form_unit.h"
 
 namespace korvante::cli {
 
@@ -113,7 +119,7 @@ std::optional<Incoming> formOfFile(Console& console, const std::string& path, st
 }
 
 void notAFormFile(Console& console, const std::string& shown) {
-    console.message(shown + ":1: not a form file (its first line is not \"korvante form 1\"); " +
+    console.message(shown + ":1: not a form file (its first line is not \"korvante form 2\"); " +
                     "--name NAME imports it as a text form, as F4 does");
 }
 
@@ -203,6 +209,7 @@ public:
             if (!s.isOk() && !s.isInvalidKey()) return abandon(failureOf(forms_, s));
         }
         if (!openFields(incoming)) return abandon({});
+        if (replace_ && fieldsOpen_) return replaceAll(incoming);
 
         Progress progress(console_, "import: storing", incoming.size());
         std::size_t done = 0;
@@ -235,6 +242,22 @@ public:
     }
 
 private:
+    // --replace with FIELDIN.DAT: the forms and their records as one unit.
+    int replaceAll(const std::vector<Incoming>& incoming) {
+        FormUnit unit(forms_, fields_);
+        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failureText());
+        Progress progress(console_, "import: storing", incoming.size());
+        std::size_t done = 0;
+        for (const Incoming& in : incoming) {
+            const FileStatus s =
+                in.formFile ? unit.replace(in.form, in.records) : unit.store(in.form);
+            if (!s.isOk()) return console_.fail(unit.failureText());
+            progress.step(++done);
+        }
+        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failureText());
+        return exitSuccess;
+    }
+
     bool openForms() {
         FileStatus s = forms_.open(formLibrary);
         if (s == FileStatus::missing()) {
@@ -242,6 +265,7 @@ private:
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
+        if (s.isOk()) settleUnits(console_);
         if (s.isOk()) return true;
         console_.message(failureOf(forms_, s));
         return false;

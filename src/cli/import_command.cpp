@@ -10,8 +10,21 @@
 // does not hold as imported): the message says so, and importing the same files again (with
 // --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
 // form's records are replaced whole by the next import of its form file.
+//
+// The files are read twice and never held: once to judge every one before the libraries are
+// touched, and once more inside the transactions to store them, so that the memory of an
+// import does not grow with the number of its files. Between the two readings only the names
+// are kept (8 bytes a form); a file that changed between them so that it no longer reads, or
+// gives a name the first reading did not, ends the call with nothing stored.
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +33,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/paths.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
 
@@ -104,35 +118,97 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     return in;
 }
 
+// A form name in 8 bytes, ordered as the names are.
+std::uint64_t packed(const FormName& name) {
+    std::uint64_t value = 0;
+    for (char c : name.view()) value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+bool isFormFileName(const std::string& name) {
+    const std::string extension(formFileExtension);
+    return name.size() > extension.size() && name[0] != '.' &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+// The files of the call in order: each operand, and for a directory each form file in it
+// (NAME.kform, as export --all writes them; hidden files left out) in the order of its
+// entries. each(path) returns false to stop; false when it stopped or after the message.
+bool forEachSource(Console& console, const std::vector<std::string>& operands,
+                   const std::function<bool(const std::string&)>& each) {
+    for (const std::string& operand : operands) {
+        struct stat st {};
+        if (::stat(operand.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (!each(operand)) return false;
+            continue;
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(operand.c_str()), ::closedir);
+        if (!dir) {
+            console.message(FileResult::systemFailure(operand, errno).text());
+            return false;
+        }
+        bool any = false;
+        for (const dirent* entry; (entry = ::readdir(dir.get())) != nullptr;) {
+            const std::string name = entry->d_name;
+            if (!isFormFileName(name)) continue;
+            any = true;
+            if (!each(joinPath(operand, name))) return false;
+        }
+        if (!any) {
+            console.message(operand + ": is a directory without form files (NAME" +
+                            std::string(formFileExtension) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the first reading of the files found.
+struct Judged {
+    std::vector<std::uint64_t> names; // sorted
+    std::size_t files = 0;
+    bool formFiles = false; // one or more form files
+    bool records = false;   // a form file with field records
+};
+
 // The two files and what the call changes in them, until both are committed.
 class Import {
 public:
     Import(Console& console, bool replace) : console_(console), replace_(replace) {}
 
-    int run(const std::vector<Incoming>& incoming) {
+    // Reads the files again and stores them, as judged.
+    int run(const std::vector<std::string>& operands, const std::optional<FormName>& name,
+            const Judged& judged) {
         if (!openForms()) return exitFailure;
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(failureOf(forms_, s));
-        // A form on file stops the call before anything is written, unless it is replaced.
-        for (const Incoming& in : incoming) {
-            FormRecord onFile;
-            onFile.name = in.form.name;
-            const FileStatus s = forms_.read(onFile);
-            if (s.isOk() && !replace_)
-                return abandon(in.path + ": form " + quoted(in.form.name) + " is already in " +
-                               formLibrary + " (--replace replaces it)");
-            if (!s.isOk() && !s.isInvalidKey()) return abandon(failureOf(forms_, s));
-        }
-        if (!openFields(incoming)) return abandon({});
+        if (!openFields(judged)) return abandon({});
 
-        Progress progress(console_, "import: storing", incoming.size());
+        Progress progress(console_, "import: storing", judged.files);
+        std::vector<bool> stored(judged.names.size(), false);
         std::size_t done = 0;
-        for (const Incoming& in : incoming) {
-            if (FileStatus s = storeForm(forms_, in.form, replace_); !s.isOk())
-                return abandon(failureOf(forms_, s));
-            if (in.formFile && fieldsOpen_ && !replaceRecords(in)) return abandon({});
+        bool failed = false;
+        const bool read = forEachSource(console_, operands, [&](const std::string& path) {
+            auto in = readIncoming(console_, path, name);
+            const auto at = in ? std::lower_bound(judged.names.begin(), judged.names.end(),
+                                                  packed(in->form.name))
+                               : judged.names.end();
+            if (!in || at == judged.names.end() || *at != packed(in->form.name) ||
+                stored[static_cast<std::size_t>(at - judged.names.begin())]) {
+                if (in) console_.message(path + ": changed while it was imported");
+                failed = true;
+                return false;
+            }
+            stored[static_cast<std::size_t>(at - judged.names.begin())] = true;
+            if (!store(*in)) {
+                failed = true;
+                return false;
+            }
             progress.step(++done);
-        }
+            return true;
+        });
+        if (!read || failed) return abandon({});
+        if (done != judged.files) return abandon("the files changed while they were imported");
         // Both logs hold everything before either file commits.
         if (fieldsOpen_) {
             if (FileStatus s = fields_.flushBatch(); !s.isOk())
@@ -168,15 +244,28 @@ private:
         return false;
     }
 
-    // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
-    bool openFields(const std::vector<Incoming>& incoming) {
-        bool records = false;
-        bool formFiles = false;
-        for (const Incoming& in : incoming) {
-            formFiles = formFiles || in.formFile;
-            records = records || !in.records.empty();
+    // One form: a form on file stops the call with nothing stored, unless it is replaced.
+    // False after the message.
+    bool store(const Incoming& in) {
+        FormRecord onFile;
+        onFile.name = in.form.name;
+        FileStatus s = forms_.read(onFile);
+        if (s.isOk() && !replace_) {
+            console_.message(in.path + ": form " + quoted(in.form.name) + " is already in " +
+                             formLibrary + " (--replace replaces it)");
+            return false;
         }
-        if (!records && !(formFiles && fileExists(fieldLibrary))) return true;
+        if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
+        if (!s.isOk()) {
+            console_.message(failureOf(forms_, s));
+            return false;
+        }
+        return !(in.formFile && fieldsOpen_) || replaceRecords(in);
+    }
+
+    // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
+    bool openFields(const Judged& judged) {
+        if (!judged.records && !(judged.formFiles && fileExists(fieldLibrary))) return true;
         FileStatus s = fields_.open(fieldLibrary);
         if (s.isOk()) s = fields_.beginBatch();
         if (!s.isOk()) {
@@ -190,8 +279,13 @@ private:
     // The form's records in FIELDIN.DAT become those of its form file; the ones there before
     // are kept for putBackRecords.
     bool replaceRecords(const Incoming& in) {
-        const FileStatus s =
-            setFormRecords(fields_, in.form.name, in.records, before_[in.form.name.str()]);
+        std::vector<FieldRecordText> before;
+        const FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
+        // A form without records before takes 8 bytes here, whatever the number of forms.
+        if (before.empty())
+            withoutRecords_.push_back(packed(in.form.name));
+        else
+            before_[in.form.name.str()] = std::move(before);
         if (s.isOk()) return true;
         console_.message(fields_.failureText(s));
         return false;
@@ -209,9 +303,14 @@ private:
     int putBackRecords() {
         if (!fieldsOpen_) return exitFailure;
         FileStatus s = fields_.beginBatch();
-        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
-            std::vector<FieldRecordText> now;
+        std::vector<FieldRecordText> now;
+        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it)
             s = setFormRecords(fields_, FormName(it->first), it->second, now);
+        for (std::size_t i = 0; s.isOk() && i < withoutRecords_.size(); ++i) {
+            std::string bytes(FormName::size(), ' ');
+            for (std::size_t b = 0; b < bytes.size(); ++b)
+                bytes[bytes.size() - 1 - b] = static_cast<char>(withoutRecords_[i] >> (8 * b));
+            s = setFormRecords(fields_, FormName(bytes), {}, now);
         }
         if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;
@@ -228,7 +327,27 @@ private:
     FieldStore fields_;
     bool fieldsOpen_ = false;
     std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
+    std::vector<std::uint64_t> withoutRecords_; // the forms that had no records before
 };
+
+// The message for a form in two files: the second file names the first. Found by reading the
+// files again, which only a call that fails does.
+std::string sameFormTwice(Console& console, const std::vector<std::string>& operands,
+                          const std::optional<FormName>& name, std::uint64_t twice) {
+    std::string first;
+    std::string message;
+    static_cast<void>(forEachSource(console, operands, [&](const std::string& path) {
+        auto in = readIncoming(console, path, name);
+        if (!in || packed(in->form.name) != twice) return true;
+        if (first.empty()) {
+            first = path;
+            return true;
+        }
+        message = path + ": form " + quoted(in->form.name) + " is also in " + first;
+        return false;
+    }));
+    return message.empty() ? "a form is in two of the files" : message;
+}
 
 } // namespace
 
@@ -238,28 +357,33 @@ int runImport(Console& console, const Arguments& args) {
     if (auto given = args.value("name")) {
         NameReading reading = readCommandLineName(*given);
         if (!reading.name) return console.usage("import", reading.error);
-        if (args.operands.size() != 1)
+        struct stat st {};
+        if (args.operands.size() != 1 ||
+            (::stat(args.operands.front().c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
             return console.usage("import", "--name names the form of one file only");
         name = reading.name;
     }
 
-    // Every file is read and judged before the libraries are touched.
-    std::vector<Incoming> incoming;
-    std::map<std::string, std::string> pathOfName;
+    // Every file is read and judged before the libraries are touched; only the names stay.
+    Judged judged;
     {
-        Progress progress(console, "import: reading", args.operands.size());
-        for (const std::string& path : args.operands) {
+        Progress progress(console, "import: reading", 0);
+        const bool read = forEachSource(console, args.operands, [&](const std::string& path) {
             auto in = readIncoming(console, path, name);
-            if (!in) return exitFailure;
-            auto [earlier, fresh] = pathOfName.emplace(in->form.name.str(), path);
-            if (!fresh)
-                return console.fail(path + ": form " + quoted(in->form.name) + " is also in " +
-                                    earlier->second);
-            incoming.push_back(std::move(*in));
-            progress.step(incoming.size());
-        }
+            if (!in) return false;
+            judged.names.push_back(packed(in->form.name));
+            judged.formFiles = judged.formFiles || in->formFile;
+            judged.records = judged.records || !in->records.empty();
+            progress.step(++judged.files);
+            return true;
+        });
+        if (!read) return exitFailure;
     }
-    return Import(console, args.has("replace")).run(incoming);
+    std::sort(judged.names.begin(), judged.names.end());
+    if (auto twice = std::adjacent_find(judged.names.begin(), judged.names.end());
+        twice != judged.names.end())
+        return console.fail(sameFormTwice(console, args.operands, name, *twice));
+    return Import(console, args.has("replace")).run(args.operands, name, judged);
 }
 
 } // namespace korvante::cli

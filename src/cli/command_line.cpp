@@ -50,9 +50,10 @@ const std::vector<Subcommand>& subcommands() {
          "       korvante [-C DIR] import [--replace] --name NAME FILE",
          "Stores the forms of form files, with their parameters and field records, and of\n"
          "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
-         "23) under the name given with --name. All forms of one call are stored, or none:\n"
-         "a fault in a file is reported as FILE:LINE: and nothing is stored. FORMIN.DAT\n"
-         "is made when missing.\n",
+         "23) under the name given with --name. A directory stands for the form files in\n"
+         "it (NAME.kform, as export --all writes them). All forms of one call are stored,\n"
+         "or none: a fault in a file is reported as FILE:LINE: and nothing is stored.\n"
+         "FORMIN.DAT is made when missing.\n",
          {{"replace", 0, false, "", "replace forms that are already in the library"},
           {"name", 0, true, "NAME", "store the one FILE under NAME"}},
          runImport},

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -165,7 +166,9 @@ bool forEachSource(Console& console, const std::vector<std::string>& operands,
 
 // What the first reading of the files found.
 struct Judged {
-    std::vector<std::uint64_t> names; // sorted
+    // Sorted once all are read; a deque grows without copying itself, so it never holds
+    // twice its size as a vector does while it grows.
+    std::deque<std::uint64_t> names;
     std::size_t files = 0;
     bool formFiles = false; // one or more form files
     bool records = false;   // a form file with field records

@@ -18,7 +18,10 @@ std::string failureOf(const FormStore& forms, FileStatus status);
 
 // What a subcommand does with a library: a command that only reads it works wherever the
 // files can be read, also where the user may not write them.
-enum class LibraryUse { Read, Write };
+enum class LibraryUse {
+    Read,
+    Write
+};
 
 // Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
 // False after the message.

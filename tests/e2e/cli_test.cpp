@@ -84,12 +84,12 @@ TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
     EXPECT_NE(read("forms/%00%00%00%00%00%00.kform").find("\n| Customer No "), std::string::npos);
 
     // Each name as a shell loop reads it exports its form.
-    const std::string program = detail::shellQuote(KORVANTE_BINARY) + " -C " +
-                                detail::shellQuote(dir_.string());
-    const ProcessResult loop = runProcess(
-        {"sh", "-c",
-         program + " list | while read -r name; do " + program +
-             " export \"$name\" | head -n 1 && echo \"$name\"; done"});
+    const std::string program =
+        detail::shellQuote(KORVANTE_BINARY) + " -C " + detail::shellQuote(dir_.string());
+    const ProcessResult loop =
+        runProcess({"sh", "-c",
+                    program + " list | while read -r name; do " + program +
+                        " export \"$name\" | head -n 1 && echo \"$name\"; done"});
     EXPECT_EQ(loop.status, 0) << describe(loop);
     std::string expected;
     for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})

@@ -370,7 +370,13 @@ int runImport(Console& console, const Arguments& args) {
     // Every file is read and judged before the libraries are touched; only the names stay.
     Judged judged;
     {
-        Progress progress(console, "import: reading", 0);
+        // The total is known unless a directory is among the operands.
+        std::size_t total = args.operands.size();
+        for (const std::string& operand : args.operands) {
+            struct stat st {};
+            if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) total = 0;
+        }
+        Progress progress(console, "import: reading", total);
         const bool read = forEachSource(console, args.operands, [&](const std::string& path) {
             auto in = readIncoming(console, path, name);
             if (!in) return false;

@@ -27,14 +27,14 @@ constexpr std::string_view helpText =
     "Paints data-entry forms on an 80 x 25 terminal, keeps them in FORMIN.DAT and\n"
     "generates COBOL source for them, all in the current directory.\n"
     "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
-    "numeric fields in red, alphanumeric fields in magenta; press it again to take\n"
-    "the marks off.\n"
+    "numeric fields in red, alphanumeric fields in magenta (on a terminal without\n"
+    "colours in reverse video and underlined); press it again to take the marks off.\n"
     "At the summary of a generation in screen mode, F5 tries the program just generated:\n"
     "it is compiled with cobc -x and run in a scratch directory of its own, then the\n"
     "summary is back; korvante try NAME does the same for a stored form.\n"
     "%SUBCOMMANDS%"
     "  --dialect classic  generate positional DISPLAY and ACCEPT statements into the\n"
-    "                     skeleton FORMIN3 (the default)\n"
+    "                     skeleton FORMIN3 (the default, or what KORVANTE_DIALECT says)\n"
     "  --dialect screen   generate a GnuCOBOL SCREEN SECTION into the skeleton FORMIN3S:\n"
     "                     numbers are typed with sign, decimal point and commas\n"
     "  --help             show this text\n"
@@ -87,7 +87,16 @@ RunEnd run(korvante::Dialect dialect) {
 
 int main(int argc, char** argv) {
     korvante::Dialect dialect = korvante::Dialect::Classic;
-    if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
+    if (argc == 1) {
+        const char* chosen = std::getenv(korvante::dialectVariable.data());
+        const auto fromEnvironment = korvante::defaultDialect(chosen);
+        if (!fromEnvironment) {
+            print(stderr, "korvante: unknown dialect " + std::string(chosen) + " in " +
+                              std::string(korvante::dialectVariable) + "; use classic or screen\n");
+            return 2;
+        }
+        dialect = *fromEnvironment;
+    } else if (argc == 3 && std::string_view(argv[1]) == "--dialect") {
         const auto chosen = korvante::parseDialect(argv[2]);
         if (!chosen) {
             print(stderr, "korvante: unknown dialect " + std::string(argv[2]) +

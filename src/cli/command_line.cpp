@@ -75,7 +75,8 @@ const std::vector<Subcommand>& subcommands() {
          "a copylib, with the FD when it is said to be in the copylib, never over a file.\n"
          "Exit status 1 when anything failed.\n",
          {{"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
-          {"dialect", 0, true, "NAME", "classic (the default) or screen (a SCREEN SECTION)"},
+          {"dialect", 0, true, "NAME",
+           "classic or screen (a SCREEN SECTION); KORVANTE_DIALECT, else classic"},
           {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
           {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"},
           {"write-copybook", 0, false, "", "write the copylib module's copybook into DIR"}},
@@ -106,7 +107,7 @@ const std::vector<Subcommand>& subcommands() {
          "gnucobol3), no scratch directory can be made, the program does not compile (cobc's\n"
          "messages and the generation's warnings are shown) or ends with another status\n"
          "than 0; 2 without a terminal.\n",
-         {{"dialect", 0, true, "DIALECT", "classic (the default) or screen"},
+         {{"dialect", 0, true, "DIALECT", "classic or screen; KORVANTE_DIALECT, else classic"},
           {"keep", 0, false, "", "keep the scratch directory"},
           {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE, not the sample"},
           {"report", 0, false, "", "refused: report mode builds no complete program"}},

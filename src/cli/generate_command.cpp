@@ -74,6 +74,10 @@ int runGenerate(Console& console, const Arguments& args) {
         const auto parsed = parseDialect(*d);
         if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
         chosen = *parsed;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        chosen = *fromEnvironment;
+    } else {
+        return console.usage("generate", "KORVANTE_DIALECT takes classic or screen");
     }
     if (args.has("write-copybook") && mode == ScreenMode::Report)
         return console.usage("generate", "--write-copybook writes the copybook of the program, "

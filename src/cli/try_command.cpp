@@ -161,6 +161,10 @@ int runTry(Console& console, const Arguments& args) {
         const auto dialect = parseDialect(*d);
         if (!dialect) return console.usage("try", "--dialect takes classic or screen");
         options.dialect = *dialect;
+    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
+        options.dialect = *fromEnvironment;
+    } else {
+        return console.usage("try", "KORVANTE_DIALECT takes classic or screen");
     }
     options.skeleton = args.value("skeleton").value_or("");
     options.keep = args.has("keep");

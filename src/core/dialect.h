@@ -26,6 +26,17 @@ inline std::optional<Dialect> parseDialect(std::string_view name) {
     return std::nullopt;
 }
 
+// The dialect a run takes when --dialect names none: the one the environment variable
+// KORVANTE_DIALECT names (its value as getenv gives it), classic when it is unset or empty;
+// nothing when it names no dialect.
+inline std::optional<Dialect> defaultDialect(const char* environmentValue) {
+    if (environmentValue == nullptr || *environmentValue == '\0') return Dialect::Classic;
+    return parseDialect(environmentValue);
+}
+
+// The environment variable of the default dialect.
+inline constexpr std::string_view dialectVariable = "KORVANTE_DIALECT";
+
 // The dialect a form is generated in: a report-mode form has no screen to write, so it is
 // classic whichever dialect was chosen.
 inline Dialect generatedDialect(ScreenMode mode, Dialect chosen) {

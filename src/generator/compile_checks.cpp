@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "generator/classic_entry_notes.h"
 #include "generator/formout_writer.h"
 #include "generator/numeric_entry.h"
 #include "generator/screen_picture.h"
@@ -341,9 +342,15 @@ private:
             warnAt(f.item, *p, shown + ": " + problemText(*p));
             return;
         }
-        if (f.source.screenInput && !copylib)
-            if (auto r = recordItemProblem(f.item))
+        if (f.source.screenInput && !copylib) {
+            if (auto r = recordItemProblem(f.item)) {
                 warnAt(f.item, *r, shown + ": " + problemText(*r));
+            } else if (dialect_ == Dialect::Classic) {
+                if (auto note = classicEntryNote(f.item))
+                    warn(CompileProblem::ClassicEntry, where(f.item) + ": " + *note,
+                         f.item.rowNumber + 2, f.item.startColumn, WarningSeverity::Note);
+            }
+        }
     }
 
     const CompileCheck& c_;
@@ -365,11 +372,18 @@ std::string moreWarningsLine(std::span<const CompileWarning> rest) {
     const auto rejected = std::count_if(rest.begin(), rest.end(),
                                         [](const CompileWarning& w) { return w.rejected(); });
     const auto notes = static_cast<std::ptrdiff_t>(rest.size()) - rejected;
+    // The notes of one generation are of one kind: fields shown as text in the screen
+    // dialect, numbers the classic entry cannot take in the classic one.
+    const bool entryNotes = std::any_of(rest.begin(), rest.end(), [](const CompileWarning& w) {
+        return w.problem == CompileProblem::ClassicEntry;
+    });
+    const std::string noted =
+        entryNotes ? " numbers the screen dialect takes" : " fields shown as text";
     const std::string more = "... and " + std::to_string(rest.size()) + " more";
     if (notes == 0) return more + " problems the compiler will reject";
-    if (rejected == 0) return more + " fields shown as text";
+    if (rejected == 0) return more + noted;
     return more + ": " + std::to_string(rejected) + " problems the compiler will reject, " +
-           std::to_string(notes) + " fields shown as text";
+           std::to_string(notes) + noted;
 }
 
 } // namespace korvante

@@ -12,6 +12,7 @@ enum class CompileProblem {
     PictureZAfterPoint, // a 9 after a Z that stands behind the "."
     PictureDigits,      // more than 38 nines and nothing else
     PictureTooLong,     // too long for a screen item even with repeat counts (a note only)
+    ClassicEntry,       // the classic entry cannot take the number as typed (a note only)
     // The record item derived from the picture.
     RecordNoInteger, // the commas leave it no digit before the point
     RecordDigits,    // more than 38 digits

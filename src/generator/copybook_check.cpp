@@ -7,6 +7,7 @@
 
 #include "core/line_reader.h"
 #include "core/paths.h"
+#include "generator/cobol_words.h"
 
 namespace korvante {
 
@@ -15,13 +16,6 @@ namespace {
 // Longer lines are read on as the next record; a copybook's lines are far shorter.
 constexpr int copybookRecordLength = 1024;
 constexpr std::size_t maxTextLength = 80;
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // A name the program uses, as the generated text writes it: NAME or NAME (SUB, ...).
 struct Reference {
@@ -32,7 +26,7 @@ struct Reference {
 Reference reference(std::string_view text) {
     Reference r;
     const auto open = text.find('(');
-    r.name = upper(trimmed(text.substr(0, open)));
+    r.name = upperWord(trimmed(text.substr(0, open)));
     if (open == std::string_view::npos) return r;
     std::string_view inside = text.substr(open + 1);
     inside = inside.substr(0, inside.find(')'));
@@ -49,7 +43,7 @@ class CopybookChecker {
 public:
     CopybookChecker(const CompileCheck& check, const Copybook& copybook)
         : c_(check), book_(copybook), text_(copybook.text), file_(copybook.file),
-          dataFile_(upper(trimmed(check.params.dataFileName.view()))),
+          dataFile_(upperWord(trimmed(check.params.dataFileName.view()))),
           fdIncluded_(check.params.fdInCopylib.view() != "N") {}
 
     std::vector<CompileWarning> run() {
@@ -162,7 +156,7 @@ private:
     }
 
     void checkRecordName() {
-        const std::string record = upper(trimmed(c_.params.recordName.view()));
+        const std::string record = upperWord(trimmed(c_.params.recordName.view()));
         if (!usable(record)) return; // the compile checks say why
         const DataEntry* e = declaration(record, "Record name \"" + record + "\"");
         if (e == nullptr) return;
@@ -177,7 +171,7 @@ private:
     }
 
     void checkKeyName() {
-        const std::string key = upper(trimmed(c_.params.keyName.view()));
+        const std::string key = upperWord(trimmed(c_.params.keyName.view()));
         if (!usable(key)) return;
         const DataEntry* e = declaration(key, "Key name \"" + key + "\"");
         if (e == nullptr) return;
@@ -221,7 +215,7 @@ private:
             if (e.name.empty()) continue;
             const bool skeleton =
                 std::any_of(c_.skeletonNames.begin(), c_.skeletonNames.end(),
-                            [&](const std::string& n) { return upper(n) == e.name; });
+                            [&](const std::string& n) { return upperWord(n) == e.name; });
             if (skeleton)
                 warn(CompileProblem::DeclaredTwice,
                      at(e.line) + ": " + e.name + " is also a name of the skeleton");
@@ -263,7 +257,7 @@ std::vector<std::string> copybookDirectories(const CopybookPlaces& places) {
 
 std::string copybookFileName(const GenerationParameters& params) {
     if (params.copylibName.blank()) return {};
-    return upper(trimmed(params.copylibName.view())) + ".CPY";
+    return upperWord(trimmed(params.copylibName.view())) + ".CPY";
 }
 
 Copybook findCopybook(const GenerationParameters& params, const CopybookPlaces& places) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "generator/cobol_words.h"
+
 namespace korvante {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 // A literal stands in the token list as this one word, so that nothing in it reads as a
 // clause.
 constexpr std::string_view literalToken = "\"\"";
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool allDigits(std::string_view s) {
     return !s.empty() &&
@@ -118,10 +113,10 @@ private:
     }
 
     void take(const std::vector<Token>& entry) {
-        const std::string head = upper(entry[0].text);
+        const std::string head = upperWord(entry[0].text);
         const int line = entry[0].line;
         if (head == "FD" || head == "SD") {
-            file_ = entry.size() > 1 ? upper(entry[1].text) : std::string();
+            file_ = entry.size() > 1 ? upperWord(entry[1].text) : std::string();
             out_.files.push_back({file_, line});
             return;
         }
@@ -135,14 +130,14 @@ private:
         e.line = line;
         e.file = file_;
         std::size_t i = 1;
-        if (i < entry.size() && !isClauseWord(upper(entry[i].text)) &&
+        if (i < entry.size() && !isClauseWord(upperWord(entry[i].text)) &&
             entry[i].text != literalToken) {
-            const std::string name = upper(entry[i].text);
+            const std::string name = upperWord(entry[i].text);
             if (name != "FILLER") e.name = name;
             ++i;
         }
         auto word = [&](std::size_t at) {
-            return at < entry.size() ? upper(entry[at].text) : std::string();
+            return at < entry.size() ? upperWord(entry[at].text) : std::string();
         };
         for (; i < entry.size(); ++i) {
             const std::string w = word(i);
@@ -191,7 +186,7 @@ private:
 } // namespace
 
 std::vector<const DataEntry*> CopybookText::declaring(std::string_view name) const {
-    const std::string key = upper(name);
+    const std::string key = upperWord(name);
     std::vector<const DataEntry*> found;
     for (const DataEntry& e : entries)
         if (!e.name.empty() && e.name == key) found.push_back(&e);

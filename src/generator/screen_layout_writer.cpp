@@ -104,6 +104,9 @@ void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source)
                       .literal(where)
                       .literal(" UNDERLINE AUTO")
                       .str());
+        // Reverse video too: the Linux console drops underline on a coloured screen, vt100 has
+        // no colours; every common terminal shows one of the two.
+        formout5_(continuation("REVERSE-VIDEO"));
         LineBuilder line;
         line.literal("         USING ");
         if (typedNumber)

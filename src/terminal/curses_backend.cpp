@@ -14,6 +14,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <ncursesw/curses.h>
@@ -21,6 +23,7 @@
 #include "core/cp437.h"
 #include "core/stop_request.h"
 #include "terminal/key_decoder.h"
+#include "terminal/video_looks.h"
 
 namespace korvante {
 
@@ -106,6 +109,19 @@ chtype lineDrawing(unsigned char byte) {
 }
 
 bool usableTerminalType(const std::string& type, std::string& error);
+unsigned distinctVideoOfCurrentTerminal();
+
+// The curses attributes of video bits (video_looks.h).
+attr_t cursesAttributes(unsigned bits) {
+    attr_t a = A_NORMAL;
+    if (bits & video::bold) a |= A_BOLD;
+    if (bits & video::underline) a |= A_UNDERLINE;
+    if (bits & video::reverse) a |= A_REVERSE;
+    if (bits & video::dim) a |= A_DIM;
+    if (bits & video::blink) a |= A_BLINK;
+    if (bits & video::standout) a |= A_STANDOUT;
+    return a;
+}
 
 } // namespace
 
@@ -119,6 +135,7 @@ struct CursesBackend::Impl : CharSource {
     bool handlersInstalled = false;
     bool utf8 = false;
     bool colours = false;
+    MonoLooks mono; // without colours: the look of each attribute
     bool ended = false;
     bool suspended = false; // another program has the terminal
     std::array<bool, 64> pairReady{};
@@ -168,12 +185,19 @@ struct CursesBackend::Impl : CharSource {
         return true;
     }
 
+    // Without colours, the look of a cell attribute other than the normal one.
+    const Look& monoLook(unsigned char a) const {
+        if (a == attr::red) return mono.numeric;
+        if (a == attr::magenta) return mono.alphanumeric;
+        return mono.text;
+    }
+
     // Curses pair and attributes for a cell attribute; the normal attribute keeps the
     // terminal's own colours.
     std::pair<short, attr_t> styleOf(unsigned char a) {
         if (a == attr::normal) return {0, A_NORMAL};
         attr_t bold = (a & 0x08) ? A_BOLD : A_NORMAL;
-        if (!colours) return {0, A_BOLD};
+        if (!colours) return {0, cursesAttributes(monoLook(a).attributes)};
         int fg = a & 0x07;
         int bg = (a >> 4) & 0x07;
         auto pair = static_cast<short>(1 + fg + 8 * bg);
@@ -186,15 +210,27 @@ struct CursesBackend::Impl : CharSource {
         return {pair, bold};
     }
 
+    // Without colours, a field kind left without a video attribute of its own shows its
+    // picture characters as a glyph.
+    unsigned char shownChar(const Cell& cell) const {
+        if (colours || cell.attr == attr::normal) return cell.ch;
+        const Look& look = monoLook(cell.attr);
+        if (look.glyph == 0) return cell.ch;
+        const bool picture =
+            cell.attr == attr::red ? numericPictureChar(cell.ch) : alphanumericPictureChar(cell.ch);
+        return picture ? static_cast<unsigned char>(look.glyph) : cell.ch;
+    }
+
     void paintCell(int line, int col, const Cell& cell) {
         auto [pair, attrs] = styleOf(cell.attr);
+        const unsigned char ch = shownChar(cell);
         if (utf8) {
-            wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+            wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(ch)), L'\0'};
             cchar_t cc;
             setcchar(&cc, text, attrs, pair, nullptr);
             mvadd_wch(line - 1, col - 1, &cc);
         } else {
-            mvaddch(line - 1, col - 1, lineDrawing(cell.ch) | attrs | COLOR_PAIR(pair));
+            mvaddch(line - 1, col - 1, lineDrawing(ch) | attrs | COLOR_PAIR(pair));
         }
     }
 
@@ -332,6 +368,8 @@ std::unique_ptr<CursesBackend> CursesBackend::open(std::string& error) {
     if (has_colors() && start_color() == OK) {
         use_default_colors();
         impl->colours = true;
+    } else {
+        impl->mono = monoLooks(distinctVideoOfCurrentTerminal());
     }
     auto backend = std::unique_ptr<CursesBackend>(new CursesBackend(std::move(impl)));
     backend->impl_->paint(true);
@@ -411,5 +449,51 @@ bool usableTerminalType(const std::string& type, std::string& error) {
     return true;
 }
 
+// The video attributes of the terminal set up last whose sequences differ from those of the
+// attributes before them (bold, underline, reverse, dim, blink, standout).
+unsigned distinctVideoOfCurrentTerminal() {
+    struct Capability {
+        const char* name;
+        unsigned bit;
+    };
+    constexpr std::array<Capability, 6> capabilities = {{{"bold", video::bold},
+                                                         {"smul", video::underline},
+                                                         {"rev", video::reverse},
+                                                         {"dim", video::dim},
+                                                         {"blink", video::blink},
+                                                         {"smso", video::standout}}};
+    unsigned distinct = 0;
+    std::array<std::string, 6> seen;
+    std::size_t count = 0;
+    for (const Capability& c : capabilities) {
+        const char* s = tigetstr(c.name);
+        if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') continue;
+        if (std::find(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(count), s) !=
+            seen.begin() + static_cast<std::ptrdiff_t>(count))
+            continue;
+        seen[count++] = s;
+        distinct |= c.bit;
+    }
+    return distinct;
+}
+
 } // namespace
+
+std::optional<TerminalAbilities> terminalAbilities(const std::string& type) {
+    int lookup = 0;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &lookup) != OK) return std::nullopt;
+    const auto has = [](const char* name) {
+        const char* s = tigetstr(name);
+        return s != nullptr && s != reinterpret_cast<char*>(-1);
+    };
+    TerminalAbilities abilities;
+    abilities.addressing = has("cup");
+    abilities.colours =
+        tigetnum("colors") > 0 && tigetnum("pairs") > 0 &&
+        ((has("setaf") && has("setab")) || (has("setf") && has("setb")) || has("scp"));
+    abilities.distinctVideo = distinctVideoOfCurrentTerminal();
+    del_curterm(cur_term);
+    return abilities;
+}
+
 } // namespace korvante

@@ -4,6 +4,7 @@
 // SIGINT into the end of input so that the run unwinds and the terminal is restored.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "terminal/backend.h"
@@ -45,5 +46,15 @@ private:
     bool closed_ = false;
     int stopSignal_ = 0;
 };
+
+// What a type of the terminfo database offers for drawing: cursor addressing, colours, and
+// the video attributes that look distinct (video_looks.h). Nothing for an unknown type. Not
+// while a back-end is open.
+struct TerminalAbilities {
+    bool addressing = false;
+    bool colours = false;
+    unsigned distinctVideo = 0;
+};
+[[nodiscard]] std::optional<TerminalAbilities> terminalAbilities(const std::string& type);
 
 } // namespace korvante

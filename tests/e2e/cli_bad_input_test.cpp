@@ -11,6 +11,7 @@
 
 #include "core/install_paths.h"
 #include "e2e/cli_steps.h"
+#include "support/expected_texts.h"
 #include "support/other_connection.h"
 
 namespace korvante::e2e {
@@ -257,7 +258,10 @@ TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {
                         std::string(KORVANTE_BINARY) + " -C " + detail::shellQuote(dir_.string()) +
                             " " + command + " >/dev/full"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "korvante: standard output: No space left on device\n");
+        const std::string note = std::string_view(command).starts_with("generate")
+                                     ? "korvante: note: " + test_support::exampleSalesNote + "\n"
+                                     : "";
+        EXPECT_EQ(r.err, note + "korvante: standard output: No space left on device\n");
     }
 }
 

@@ -223,13 +223,15 @@ TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
     ProcessResult given = korvante({"generate", "CUST", "--skeleton", "skel/MYSKEL"});
     EXPECT_EQ(given.status, 0) << describe(given);
     EXPECT_EQ(given.out, lines(moduleNames) + "FORMOUT9.COB\n");
-    EXPECT_EQ(given.err, "korvante: skeleton skel/MYSKEL (given with --skeleton)\n");
+    // The sales field gets the classic entry's note.
+    const std::string note = "korvante: note: " + test_support::exampleSalesNote + "\n";
+    EXPECT_EQ(given.err, "korvante: skeleton skel/MYSKEL (given with --skeleton)\n" + note);
 
     copySkeleton();
     ProcessResult here = korvante({"generate", "CUST", "-o", "out"});
     EXPECT_EQ(here.status, 0) << describe(here);
     EXPECT_EQ(here.out, lines(moduleNames, "out/") + "out/FORMOUT9.COB\n");
-    EXPECT_EQ(here.err, "korvante: skeleton FORMIN3 (of the working directory)\n");
+    EXPECT_EQ(here.err, "korvante: skeleton FORMIN3 (of the working directory)\n" + note);
     for (const auto& name : moduleNames) EXPECT_EQ(read("out/" + name), read(name)) << name;
     EXPECT_EQ(read("out/FORMOUT9.COB"), read("FORMOUT9.COB"));
 
@@ -237,7 +239,7 @@ TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
     ProcessResult report = korvante({"generate", "--report", "CUST", "-o", "wide"});
     EXPECT_EQ(report.status, 0) << describe(report);
     EXPECT_EQ(report.out, lines(moduleNames, "wide/"));
-    EXPECT_EQ(report.err, "");
+    EXPECT_EQ(report.err, note);
     EXPECT_EQ(read("wide/FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
     EXPECT_FALSE(exists("wide/FORMOUT9.COB"));
 }
@@ -261,7 +263,9 @@ TEST_F(CliTest, GenerateThatFailsSaysWhatAndLeavesThePainterGenerationsFiles) {
     EXPECT_EQ(r.out, lines(others));
     EXPECT_EQ(r.err, "korvante: skeleton FORMIN3 (of the working directory)\n"
                      "korvante: FORMOUT3: cannot create: Is a directory\n"
-                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n");
+                     "korvante: FORMOUT9.COB not built: the modules above are incomplete\n"
+                     "korvante: note: " +
+                         test_support::exampleSalesNote + "\n");
     EXPECT_EQ(read("FORMOUT9.COB"), program);
     std::filesystem::remove(dir_ / "FORMOUT3");
 
@@ -333,7 +337,7 @@ TEST_F(CliTest, GenerateWritesWhatNamingDWrites) {
         << t.screenDump();
     t.sendText("D");
     t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(12, 1, test_support::summaryLines[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(13, 1, test_support::summaryLines[9])) << t.screenDump();
     t.sendKeys("Enter");
     expectMenuPrompt(t);
     quit(t);

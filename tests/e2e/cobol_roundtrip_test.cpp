@@ -66,7 +66,8 @@ void paintAndGenerate(TmuxSession& t, Naming naming) {
             t.sendKeys("Enter");
         }
     }
-    ASSERT_TRUE(t.waitFor(12, 1, test_support::summaryLines[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(3, 1, test_support::exampleSalesNote)) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(13, 1, test_support::summaryLines[9])) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor(12, 5, "Enter Form Name to Edit")) << t.screenDump();
     quit(t);

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "e2e/tmux_harness.h"
+#include "support/example_form.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante::e2e {
 namespace {
@@ -38,6 +41,61 @@ TEST(DialectOption, NamesAreCheckedBeforeTheTerminal) {
         else
             EXPECT_EQ(r.err, c.err);
     }
+}
+
+// KORVANTE_DIALECT chooses the dialect when --dialect does not: for the interactive run, for
+// generate and for try; a name it does not know is refused, unless --dialect wins over it.
+TEST(DialectOption, TheEnvironmentChoosesWhenTheOptionDoesNot) {
+    const auto withDialect = [](const std::string& value, const std::string& args) {
+        return runProcess({"sh", "-c",
+                           "KORVANTE_DIALECT=" + detail::shellQuote(value) + " exec " +
+                               KORVANTE_BINARY + " " + args});
+    };
+    ProcessResult r = withDialect("screen", "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
+    r = withDialect("", "");
+    EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
+    r = withDialect("Screen", "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "korvante: unknown dialect Screen in KORVANTE_DIALECT; use classic or screen\n");
+    r = withDialect("Screen", "--dialect classic");
+    EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
+
+    const auto dir = test_support::makeTempDir("korv-dialect-");
+    ASSERT_FALSE(dir.empty());
+    std::string rows;
+    for (const std::string& row : test_support::exampleRows) rows += row + "\n";
+    test_support::writeFile(dir / "cust.txt", rows);
+    const std::string in = "-C " + detail::shellQuote(dir.string()) + " ";
+    ASSERT_EQ(withDialect("", in + "import --name CUST cust.txt").status, 0);
+    struct Case {
+        std::string value, options;
+        bool screen; // FORMOUT5 written
+    };
+    const Case cases[] = {
+        {"screen", "", true},
+        {"classic", "", false},
+        {"", "", false},
+        {"screen", "--dialect classic", false},
+        {"classic", "--dialect screen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("KORVANTE_DIALECT=" + c.value + " " + c.options);
+        const std::string out = "out-" + std::to_string(&c - cases);
+        r = withDialect(c.value, in + "generate CUST -o " + out + " " + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(std::filesystem::exists(dir / out / "FORMOUT5"), c.screen) << r.out;
+    }
+    for (const char* subcommand : {"generate CUST", "try CUST"}) {
+        r = withDialect("SCREEN", in + subcommand);
+        EXPECT_EQ(r.status, 2) << subcommand;
+        EXPECT_NE(r.err.find("KORVANTE_DIALECT takes classic or screen"), std::string::npos)
+            << r.err;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(DialectOption, HelpDescribesBothDialects) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/e2e_steps.h"
+#include "e2e/styled_cells.h"
 
 namespace korvante::e2e {
 namespace {
@@ -115,6 +116,52 @@ TEST(FieldMarkingE2E, F12ShowsTheFieldsInTheirColoursAndASecondPressTakesThemOff
 
     backOut(t);
     quit(t);
+}
+
+// On each common terminal type, with colours or without (vt100: bold, underline, reverse), the
+// numeric fields, the alphanumeric fields and the literal text of a row each have a look of
+// their own while the marks are on; the legend shows each kind in its look; the second press
+// gives back the unmarked screen, whose rows all have the one look of literal text.
+TEST(FieldMarkingE2E, TheThreeKindsLookDifferentOnEveryCommonTerminalType) {
+    KORVANTE_REQUIRE_TMUX();
+    for (const char* term : commonTerminalTypes) {
+        SCOPED_TRACE(term);
+        TmuxSession t({.env = {std::string("TERM=") + term}});
+        ASSERT_TRUE(t.started()) << t.startError();
+        reachMenuFirstStart(t);
+        openForm(t, "CUST", "CUST   -- NEW");
+        t.sendText(row3);
+        t.sendKeys("Enter");
+        ASSERT_TRUE(t.waitForCursor(4, 1)) << t.screenDump();
+        const auto before = t.captureStyled();
+        const std::string text = cellStyles(before).at(2).at(1);
+        for (std::size_t i = 0; i < row3.size(); ++i)
+            EXPECT_EQ(cellStyles(before).at(2).at(i), text) << "unmarked column " << i + 1;
+
+        t.sendKeys("F12");
+        ASSERT_TRUE(t.waitFor(25, 1, legend)) << t.screenDump();
+        const auto styles = cellStyles(t.captureStyled());
+        const std::string numeric = styles.at(2).at(17);
+        const std::string alphanumeric = styles.at(2).at(36);
+        EXPECT_NE(numeric, text);
+        EXPECT_NE(alphanumeric, text);
+        EXPECT_NE(numeric, alphanumeric);
+        for (std::size_t i = 0; i < row3.size(); ++i) {
+            const std::string& want = marks3[i] == 'N'   ? numeric
+                                      : marks3[i] == 'A' ? alphanumeric
+                                                         : text;
+            EXPECT_EQ(styles.at(2).at(i), want) << "column " << i + 1;
+        }
+        // "numeric" from column 13, "alphanumeric" from column 21.
+        for (std::size_t i = 12; i < 19; ++i) EXPECT_EQ(styles.at(24).at(i), numeric) << i + 1;
+        for (std::size_t i = 20; i < 32; ++i) EXPECT_EQ(styles.at(24).at(i), alphanumeric) << i + 1;
+        EXPECT_EQ(t.line(3), at(1, row3));
+
+        t.sendKeys("F12");
+        EXPECT_TRUE(waitForStyled(t, before)) << t.screenDump();
+        backOut(t);
+        quit(t);
+    }
 }
 
 } // namespace

@@ -25,18 +25,19 @@ void paintAndFormat(TmuxSession& t) {
     ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
 }
 
-// The ten summary lines from line 3, the pause on line 13 after the prompt of the try key (the
-// program was built); Enter returns to the menu.
+// The note of the sales on line 3, the ten summary lines from line 4, the pause on line 14
+// after the prompt of the try key (the program was built); Enter returns to the menu.
 void expectSummaryThenMenu(TmuxSession& t) {
-    ASSERT_TRUE(t.waitFor(12, 1, summaryLines[9])) << t.screenDump();
+    ASSERT_TRUE(t.waitFor(13, 1, summaryLines[9])) << t.screenDump();
     const int promptEnd = static_cast<int>(test_support::summaryTryPrompt.size());
-    ASSERT_TRUE(t.waitForCursor(13, promptEnd + 1)) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(14, promptEnd + 1)) << t.screenDump();
     auto s = t.capture();
     EXPECT_EQ(s[1], std::string(80, ' ')) << t.screenDump();
+    EXPECT_EQ(s[2], at(1, test_support::exampleSalesNote));
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(s[static_cast<std::size_t>(2 + i)], at(1, summaryLines[i]));
-    EXPECT_EQ(s[12], at(1, test_support::summaryTryPrompt));
-    for (std::size_t line = 13; line < 25; ++line) EXPECT_EQ(s[line], std::string(80, ' '));
+        EXPECT_EQ(s[static_cast<std::size_t>(3 + i)], at(1, summaryLines[i]));
+    EXPECT_EQ(s[13], at(1, test_support::summaryTryPrompt));
+    for (std::size_t line = 14; line < 25; ++line) EXPECT_EQ(s[line], std::string(80, ' '));
     t.sendKeys("Enter");
     expectMenuPrompt(t);
 }

@@ -9,7 +9,10 @@
 
 #include "e2e/cobol_programs.h"
 #include "e2e/e2e_steps.h"
+#include "e2e/styled_cells.h"
 #include "support/expected_texts.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace korvante::e2e {
 namespace {
@@ -73,16 +76,17 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
         ASSERT_TRUE(c.started()) << c.startError();
         ASSERT_NO_FATAL_FAILURE(reachMenu(c));
         ASSERT_NO_FATAL_FAILURE(openForm(c, "CUST", "CUST   03 LINES"));
-        ASSERT_NO_FATAL_FAILURE(generateWithDefaultNames(c, 12, test_support::summaryLines[9]));
+        ASSERT_NO_FATAL_FAILURE(generateWithDefaultNames(c, 13, test_support::summaryLines[9]));
     }
     cobc = compileProgram(t.dir(), "CLASSIC9");
     ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
 
     runProgram(t.dir(), "SCREEN9", [](TmuxSession& p) {
         // A new customer; the sales typed as written and ended with Enter: the record is
-        // written. The input fields are underlined.
+        // written. The input fields are underlined and in
+        // reverse video.
         ASSERT_NO_FATAL_FAILURE(expectNewRecord(p, 0, Dialect::Screen));
-        EXPECT_NE(p.captureStyled().at(0).find("\x1b[4m      "), std::string::npos);
+        EXPECT_NE(p.captureStyled().at(0).find("\x1b[4;7m      "), std::string::npos);
         ASSERT_NO_FATAL_FAILURE(typeKeyAndName(p));
         p.sendText("12.5-");
         p.sendKeys("Enter");
@@ -130,6 +134,55 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
         ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
         p.sendKeys("Escape");
     });
+}
+
+// The generated screen shows where to type on each common terminal type: its input fields in
+// reverse video and underlined. GnuCOBOL draws the screen in colour where the terminal has
+// colours, and the Linux console cannot underline in colour, so there only the reverse video
+// shows; vt100 has no colours and shows both.
+TEST(ScreenDialectTerminals, InputFieldsStandOutOnEveryCommonTerminalType) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    const fs::path dir = test_support::makeTempDir("korv-screen-terms-");
+    ASSERT_FALSE(dir.empty());
+    test_support::writeFile(dir / "cust.txt", " Customer No              999999\n"
+                                              " Customer Name            XXXXXXXXXX\n");
+    const std::string korvante = KORVANTE_BINARY;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", "--name", "CUST", "cust.txt"},
+          std::vector<std::string>{"generate", "CUST", "--dialect", "screen"}}) {
+        std::vector<std::string> argv = {korvante, "-C", dir.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const ProcessResult r = runProcess(argv);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const ProcessResult cobc = compileProgram(dir);
+    ASSERT_EQ(cobc.status, 0) << cobc.out << cobc.err;
+
+    for (const char* term : commonTerminalTypes) {
+        SCOPED_TRACE(term);
+        SessionOptions options = compiledProgram(dir);
+        options.env = {std::string("TERM=") + term};
+        TmuxSession p(options);
+        ASSERT_TRUE(p.started()) << p.startError();
+        ASSERT_TRUE(p.waitFor(22, 1, "Enter=Next")) << p.screenDump();
+        ASSERT_TRUE(p.waitForCursor(1, 27)) << p.screenDump();
+        const auto styles = cellStyles(p.captureStyled());
+        const std::string text = styles.at(0).at(1);
+        // The key (columns 27 to 32) and the empty name field (27 to 36) alike.
+        for (const auto& [line, length] : {std::pair{0, 6}, std::pair{1, 10}}) {
+            for (int i = 0; i < length; ++i) {
+                const std::string& field = styles.at(line).at(26 + i);
+                EXPECT_NE(field.find("reverse"), std::string::npos)
+                    << "line " << line + 1 << " column " << 27 + i << ": " << field;
+                EXPECT_NE(field, text);
+            }
+        }
+        p.sendKeys("Escape");
+        ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "e2e/tmux_harness.h"
 
 namespace korvante::e2e {
@@ -84,6 +87,29 @@ TEST(Startup, BannerThenEscAtTheMenuEndsTheRun) {
     t.sendKeys("Escape");
     ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
     EXPECT_TRUE(t.shellWorks()) << t.screenDump();
+}
+
+// The banner goes on only with Enter, Esc or a function key: characters typed meanwhile land
+// in its one-character field and are dropped, and the menu's name field opens empty. The first
+// start's I-O-STATUS = 35 waits for Enter, then the library exists.
+TEST(Startup, BannerDropsTypedCharactersAndEndsOnAFunctionKey) {
+    KORVANTE_REQUIRE_TMUX();
+    TmuxSession t;
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(t.waitFor(14, 30, "COBOL code generator")) << t.screenDump();
+    ASSERT_TRUE(t.waitForCursor(21, 78)) << t.screenDump();
+    t.sendText("CUST");
+    ASSERT_TRUE(t.waitFor(21, 78, "T")) << t.screenDump();
+    EXPECT_TRUE(t.waitFor(14, 30, "COBOL code generator")) << t.screenDump();
+    t.sendKeys("F2");
+    ASSERT_TRUE(t.waitFor(1, 1, "I-O-STATUS = 35")) << t.screenDump();
+    EXPECT_FALSE(std::filesystem::exists(t.dir() / "FORMIN.DAT"));
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForCursor(12, 32)) << t.screenDump();
+    EXPECT_EQ(TmuxSession::cells(t.line(12), 32, 6), "      ");
+    EXPECT_TRUE(std::filesystem::exists(t.dir() / "FORMIN.DAT"));
+    t.sendKeys("Escape");
+    ASSERT_EQ(t.waitForExit(), 0) << t.screenDump();
 }
 
 } // namespace

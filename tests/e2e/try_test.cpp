@@ -60,7 +60,8 @@ struct DialectCase {
     Dialect dialect;
 };
 const DialectCase dialects[] = {
-    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 12, Dialect::Classic},
+    // The classic summary has the note of the sales above it.
+    {"classic", "0012", "F9", "    FORMOUT9 ---  Complete Program", 13, Dialect::Classic},
     {"screen", "12", "Escape", "    FORMOUT9 ---  Complete Program (skeleton FORMIN3S)", 14,
      Dialect::Screen},
 };
@@ -277,6 +278,11 @@ TEST(TryFailures, EachSaysWhyInOneLineEndsWithStatusOneAndTouchesNothing) {
     TmuxSession setup;
     ASSERT_TRUE(setup.started()) << setup.startError();
     const fs::path dir = paintForms(setup, {exampleForm(), {"DATES", {" Date 99-99"}}});
+    // A form wider than the screen, as an imported text file makes it.
+    test_support::writeFile(dir / "wide.txt", " Name XXXXXX" + std::string(80, ' ') + "Note\n");
+    const ProcessResult imported =
+        runProcess({KORVANTE_BINARY, "-C", dir.string(), "import", "--name", "WIDE", "wide.txt"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
     const Snapshot before = snapshot(dir);
     ScratchParent tmp;
     const std::string tmpdir = "TMPDIR=" + detail::shellQuote(tmp.path.string());
@@ -307,6 +313,10 @@ TEST(TryFailures, EachSaysWhyInOneLineEndsWithStatusOneAndTouchesNothing) {
          "try CUST",
          "env TMPDIR=" + detail::shellQuote(unwritable),
          {"korvante: cannot make a scratch directory in " + unwritable + ": "}},
+        {"a form past column 80",
+         "try WIDE",
+         "env " + tmpdir,
+         {"korvante: form \"WIDE\": line 3 has text past column 80, which screen mode would"}},
         {"no such form",
          "try NOPE",
          "env " + tmpdir,

@@ -102,8 +102,9 @@ TEST_F(LeaveQuestionsTest, DefaultNamesGenerateAtOnceAndShowTheSummary) {
         EXPECT_EQ(storedData("CUST", suffix), "CUST-    " + padded(name, 18) + "Y") << suffix;
 
     // The summary waits for Enter on the line after it.
-    EXPECT_EQ(keys.atKey(4).cursorLine, 13);
-    expectSummaryFrom(3, Offer::Try);
+    EXPECT_EQ(keys.atKey(4).cursorLine, 14);
+    EXPECT_EQ(screen().line(3), padded(test_support::exampleSalesNote, 80));
+    expectSummaryFrom(4, Offer::Try);
     EXPECT_EQ(readFile("FORMOUT"), test_support::goldenText("FORMOUT.txt"));
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
 }
@@ -124,7 +125,8 @@ TEST_F(LeaveQuestionsTest, ReportModeNeedsNoSkeleton) {
     state.mode = ScreenMode::Report;
     keys.enter().enter().line("D").enter();
     EXPECT_EQ(run().next, Next::MainMenu);
-    expectSummaryFrom(3, Offer::None);
+    EXPECT_EQ(screen().line(3), padded(test_support::exampleSalesNote, 80));
+    expectSummaryFrom(4, Offer::None);
     EXPECT_FALSE(std::filesystem::exists("FORMOUT9.COB"));
 }
 
@@ -169,10 +171,11 @@ TEST_F(LeaveQuestionsTest, ScreenDialectWithoutItsSkeletonAndInReportMode) {
     std::filesystem::remove("FORMOUT5");
     keys.enter().enter().line("D").enter();
     EXPECT_EQ(run(Dialect::Screen).next, Next::MainMenu);
+    EXPECT_EQ(screen().line(3), padded(test_support::exampleSalesNote, 80));
     EXPECT_EQ(
-        screen().line(3),
+        screen().line(4),
         padded("    Report mode: the classic modules; the screen dialect writes screens only", 80));
-    expectSummaryFrom(4, Offer::None);
+    expectSummaryFrom(5, Offer::None);
     EXPECT_FALSE(std::filesystem::exists("FORMOUT5"));
     EXPECT_EQ(readFile("FORMOUT"), test_support::goldenText("FORMOUT_example_report.txt"));
 }
@@ -220,7 +223,8 @@ TEST_F(LeaveQuestionsTest, GenerationFailuresAreShownAboveTheSummary) {
     // The module file, and the program that is not built from it.
     EXPECT_NE(screen().line(3).find("FORMOUT3"), std::string::npos) << screen().text();
     EXPECT_EQ(screen().line(4).rfind("FORMOUT9.COB not built", 0), 0u) << screen().text();
-    expectSummaryFrom(5, Offer::None);
+    EXPECT_EQ(screen().line(5), padded(test_support::exampleSalesNote, 80));
+    expectSummaryFrom(6, Offer::None);
     EXPECT_EQ(readFile("FORMOUT9.COB"), "a program built earlier\n");
 }
 
@@ -231,8 +235,10 @@ TEST_F(LeaveQuestionsTest, WhatTheCompilerWillRejectIsShownAboveTheSummary) {
     EXPECT_EQ(run().next, Next::MainMenu);
     EXPECT_EQ(screen().line(3),
               padded("Line 6 col 7: 99-99: a \"-\" can only be the last character", 80));
-    expectSummaryFrom(4, Offer::Try);
-    EXPECT_EQ(keys.atKey(4).cursorLine, 14);
+    // Warnings stand before notes.
+    EXPECT_EQ(screen().line(4), padded(test_support::exampleSalesNote, 80));
+    expectSummaryFrom(5, Offer::Try);
+    EXPECT_EQ(keys.atKey(4).cursorLine, 15);
     EXPECT_TRUE(std::filesystem::exists("FORMOUT9.COB"));
 }
 
@@ -338,7 +344,8 @@ TEST_F(LeaveQuestionsTest, FileNameChangedDuringTheFieldsRestartsWithIt) {
                                                    {55, "or Screen Input (Y/N/\\)"},
                                                    {79, "Y"}}));
     EXPECT_TRUE(keys.atKey(23).hasAttribute(3, 27, 6, attr::magenta));
-    expectSummaryFrom(3, Offer::Try);
+    EXPECT_EQ(screen().line(3), padded(test_support::exampleSalesNote, 80));
+    expectSummaryFrom(4, Offer::Try);
 
     EXPECT_EQ(storedData("CUST", "0000").substr(0, 8), "P1FILE  ");
     const std::string program = readFile("FORMOUT9.COB");

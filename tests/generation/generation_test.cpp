@@ -2,6 +2,7 @@
 // names), generate (stored names, batched, a directory and a skeleton of its own) and try
 // (names read only, a scratch directory), and how a generation ends short.
 #include "generation/generation.h"
+#include "support/expected_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,12 @@ TEST_F(GenerationTest, EachCallersGenerationWritesTheSameModules) {
         EXPECT_EQ(result.written, std::vector<Module>(modules.begin(), modules.end()));
         EXPECT_TRUE(result.programBuilt()) << result.programFailure;
         EXPECT_TRUE(result.failures().empty());
-        EXPECT_TRUE(result.warnings.empty());
+        // Only the classic entry's note of the sales.
+        std::vector<std::string> warnings;
+        for (const CompileWarning& w : result.warnings) warnings.push_back(w.text);
+        EXPECT_EQ(warnings, c.dialect == Dialect::Classic
+                                ? std::vector<std::string>{test_support::exampleSalesNote}
+                                : std::vector<std::string>{});
         EXPECT_FALSE(store.isOpen());
         expectSharedModulesGolden(c.directory);
         if (c.dialect == Dialect::Classic) {

@@ -86,13 +86,15 @@ testing::CompiledForm compileCase(const fs::path& dir, const CompileCase& c, Dia
     return testing::compileForm(dir, c.form, c.params, source, dialect);
 }
 
-// Every one compiles, and the checks find nothing to warn about.
+// Every one compiles, and the checks find nothing to warn about (notes of numbers the classic
+// entry cannot take are no warnings).
 TEST_P(CobolCompile, CompilesWithoutErrors) {
     const testing::CompiledForm out = compileCase(dir, GetParam(), Dialect::Classic);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     EXPECT_TRUE(out.compiled) << out.log;
     EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
-    for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;
+    for (const CompileWarning& w : out.warnings)
+        if (w.rejected() || w.problem != CompileProblem::ClassicEntry) ADD_FAILURE() << w.text;
 }
 
 TEST_P(CobolCompile, ScreenDialectCompilesWithoutErrorsOrWarnings) {
@@ -182,8 +184,15 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
 
     const testing::CompiledForm classic = compile(Dialect::Classic);
     EXPECT_FALSE(classic.compiled);
-    EXPECT_EQ(classic.warnings.size(), 7u); // each picture but the long ones
-    for (const CompileWarning& w : classic.warnings) EXPECT_TRUE(w.rejected()) << w.text;
+    // Each picture but the long ones; the long ones, taken, get the classic entry's note.
+    std::size_t rejected = 0;
+    for (const CompileWarning& w : classic.warnings) {
+        if (w.rejected())
+            ++rejected;
+        else
+            EXPECT_EQ(w.problem, CompileProblem::ClassicEntry) << w.text;
+    }
+    EXPECT_EQ(rejected, 7u);
     if (HasFailure())
         std::cout << "generated files kept in " << dir.string() << "\n";
     else

@@ -485,10 +485,14 @@ TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
     source.preface = c.preface;
     const testing::CompiledForm out = testing::compileForm(dir_, c.form, c.params, source, dialect);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
-    std::string shown;
-    for (const CompileWarning& w : out.warnings) shown += "\n  " + w.text;
+    std::string shown, warned;
+    for (const CompileWarning& w : out.warnings) {
+        shown += "\n  " + w.text;
+        // The classic entry's notes of the example form's numbers are no cause.
+        if (w.problem != CompileProblem::ClassicEntry) warned += "\n  " + w.text;
+    }
     if (c.in != In::Both && (c.in == In::Screen) != screen) {
-        EXPECT_EQ(shown, "");
+        EXPECT_EQ(warned, "");
         if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
         EXPECT_TRUE(out.compiled) << out.log;
         return;

@@ -63,6 +63,10 @@ inline const std::string summaryLines[] = {
     "    FORMOUT9 ---  Complete Program",
 };
 
+// The note of the example form's sales in the classic dialect, above the summary.
+inline const std::string exampleSalesNote =
+    "Line 5 col 27: ZZZZ.ZZ-: 4 digits, no sign or point; screen dialect takes it";
+
 // The pause line after the ten lines when the program just generated can be tried; the cursor
 // waits after it.
 inline const std::string summaryTryPrompt =

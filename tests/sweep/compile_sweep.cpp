@@ -496,6 +496,8 @@ const char* kindName(CompileProblem p) {
         return "picture digits";
     case CompileProblem::PictureTooLong:
         return "picture too long";
+    case CompileProblem::ClassicEntry:
+        return "classic entry";
     case CompileProblem::RecordNoInteger:
         return "record no integer";
     case CompileProblem::RecordDigits:

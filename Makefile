@@ -15,9 +15,11 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A working directory of its own, with the sample skeletons FORMIN3 and FORMIN3S (screen
-# dialect). `make run DIALECT=screen` generates the screen dialect.
+# dialect). `make run DIALECT=screen` generates the screen dialect. Only the program is built,
+# not the tests.
 DIALECT ?= classic
-run: build
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target korvante
 	mkdir -p run
 	test -f run/FORMIN3 || cp skeletons/FORMIN3 run/FORMIN3
 	test -f run/FORMIN3S || cp skeletons/FORMIN3S run/FORMIN3S

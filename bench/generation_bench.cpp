@@ -27,6 +27,8 @@ public:
     void render(const Screen& screen) override { shown_ = screen; }
     Key readKey() override { return Key::of(Key::Type::Enter); }
     void bell() override {}
+    void suspend() override {}
+    void resume() override {}
     const Screen& shown() const { return shown_; }
 
 private:
@@ -103,13 +105,17 @@ void removeFieldFile() {
 
 // As the editor hands the form over when the naming question is answered with D: FIELDIN.DAT
 // is open, the parameter records are loaded, then the generation runs. True when it ended
-// with the summary and no failure above it.
+// with the summary: its first line stands below the warnings of the compile checks, if any
+// (the densest form has more input fields than a program takes).
 bool generateOnce(Terminal& terminal, EnterBackend& backend, const EditorState& state,
                   FieldStore& store) {
     GenerationParameters params;
     if (!loadParameters(store, state.current.name, params).isOk()) return false;
     const Outcome out = runGeneration(terminal, state, store, params, NamingMode::Default);
-    return out.next == Next::MainMenu && backend.shown().line(4).rfind("    FORMOUT  ---", 0) == 0;
+    if (out.next != Next::MainMenu) return false;
+    for (int line = 1; line <= Screen::rows; ++line)
+        if (backend.shown().line(line).rfind("    FORMOUT  ---", 0) == 0) return true;
+    return false;
 }
 
 // fresh: FIELDIN.DAT starts empty every time, so every field record is written; otherwise

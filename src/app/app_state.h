@@ -4,7 +4,6 @@
 // screen or report mode (editor.mode) is the one the menu toggles.
 
 #include "core/dialect.h"
-#include "core/session.h"
 #include "editor/editor_state.h"
 #include "library/form_record.h"
 

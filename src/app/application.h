@@ -2,7 +2,7 @@
 // The program's spine: start-up, banner, the form library, the main menu and its dispatch.
 
 #include "core/dialect.h"
-#include "core/session.h"
+#include "core/outcome.h"
 #include "terminal/terminal.h"
 
 namespace korvante {

@@ -2,7 +2,7 @@
 // The menu prompt: the form name entry and the dispatch on the key that ended it.
 
 #include "app/app_state.h"
-#include "core/session.h"
+#include "core/outcome.h"
 #include "library/form_store.h"
 #include "terminal/terminal.h"
 

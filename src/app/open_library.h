@@ -1,7 +1,7 @@
 #pragma once
 // Opening the form library at start-up, creating it when it is missing.
 
-#include "core/session.h"
+#include "core/outcome.h"
 #include "library/form_store.h"
 #include "terminal/terminal.h"
 

@@ -3,191 +3,228 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "core/pending_file.h"
+#include "core/quoting.h"
 
 namespace korvante::cli {
 
 namespace {
 
-struct Subcommand {
-    std::string_view name;
-    std::string_view usage;       // the lines after "Usage: "
-    std::string_view description; // what it does, before the options
-    std::vector<OptionSpec> options;
-    int (*run)(Console&, const Arguments&);
+constexpr std::string_view usageText =
+    "usage: korvante [-C DIR] [--dialect classic|screen]\n"
+    "       korvante [-C DIR] [--dialect classic|screen] COMMAND [ARGS]\n"
+    "       korvante help [COMMAND] | -h | --help | -V | --version\n";
+
+constexpr std::string_view aboutText =
+    "COBOL Screen designer & Code generator, version " KORVANTE_VERSION ".\n"
+    "Without a command it paints data-entry forms on an 80 x 25 terminal, keeps them\n"
+    "in FORMIN.DAT and generates COBOL source for them, all in the current directory.\n"
+    "In the painter, F12 (or Ctrl-F) marks what the generation will take as fields:\n"
+    "numeric fields in red, alphanumeric fields in magenta (on a terminal without\n"
+    "colours in reverse video and underlined); press it again to take the marks off.\n"
+    "F5 tries the program just generated, at the summary of a generation in screen\n"
+    "mode: it is compiled with cobc -x and run in a scratch directory of its own,\n"
+    "then the summary is back; korvante try NAME does the same for a stored form.\n";
+
+constexpr std::string_view optionsText =
+    "Options:\n"
+    "  -C DIR              work in DIR instead of the current directory (given again:\n"
+    "                      relative to the one before)\n"
+    "  --dialect classic   generate positional DISPLAY and ACCEPT statements into the\n"
+    "                      skeleton FORMIN3 (the default, or what KORVANTE_DIALECT\n"
+    "                      says)\n"
+    "  --dialect screen    generate a GnuCOBOL SCREEN SECTION into the skeleton\n"
+    "                      FORMIN3S: numbers are typed with sign, decimal point and\n"
+    "                      commas; generate and try take it as their own --dialect,\n"
+    "                      the other commands do not need it\n"
+    "  -h, --help          show this text (korvante help COMMAND: a command's text)\n"
+    "  -V, --version       show the version\n"
+    "  --                  the end of the options: what follows is the command\n";
+
+constexpr std::string_view versionText = "korvante version " KORVANTE_VERSION "\n";
+
+std::string programHelp() {
+    std::string text = std::string(usageText) + "\n" + std::string(aboutText) +
+                       "\nCommands (they need no terminal, except try):\n";
+    std::size_t width = 0;
+    for (const Command* c : commands())
+        for (const Synopsis& s : c->synopses) width = std::max(width, s.call.size());
+    for (const Command* c : commands())
+        for (const Synopsis& s : c->synopses)
+            text += "  " + std::string(s.call) + std::string(width - s.call.size() + 2, ' ') +
+                    std::string(s.does) + "\n";
+    text += "`korvante help COMMAND` (or korvante COMMAND --help) tells more of each.\n\n";
+    return text + std::string(optionsText);
+}
+
+// Writes the whole text; false after the message when it could not (a full disk, a closed
+// pipe).
+bool writeText(Console& console, std::FILE* out, std::string_view text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    int error = errno;
+    if (std::fflush(out) != 0 && error == 0) error = errno;
+    if (written && std::ferror(out) == 0) return true;
+    console.message(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO));
+    return false;
+}
+
+int show(Console& console, std::FILE* out, std::string_view text) {
+    return writeText(console, out, text) ? exitSuccess : exitFailure;
+}
+
+// A usage error of the program's own arguments: the message, then the usage lines.
+int usageError(Console& console, std::FILE* err, std::string_view text) {
+    console.message(text);
+    std::fwrite(usageText.data(), 1, usageText.size(), err);
+    std::fflush(err);
+    return exitUsage;
+}
+
+// An argument as a message quotes it.
+std::string quotedArgument(std::string_view arg) {
+    return "\"" + withoutControls(arg) + "\"";
+}
+
+// What comes before the command.
+struct Globals {
+    std::vector<std::string> directories; // -C, in order
+    std::optional<Dialect> dialect;
+    bool help = false;
+    bool version = false;
+    std::size_t command = 0; // the index of the command word, or args.size()
 };
 
-constexpr std::string_view nameNote =
-    "A form NAME is written as `korvante list` prints it: trailing spaces left off,\n"
-    "a backslash as \\\\, other bytes outside printable ASCII, leading spaces and a\n"
-    "leading - as \\xHH; typed letters such as \xC3\x96 are read as code page 437, as\n"
-    "the painter reads them.\n";
-
-const std::vector<Subcommand>& subcommands() {
-    static const std::vector<Subcommand> all = {
-        {"list",
-         "korvante [-C DIR] list",
-         "Prints the names of the forms in FORMIN.DAT in library order, one a line, as\n"
-         "the other subcommands take them back.\n",
-         {},
-         runList},
-        {"export",
-         "korvante [-C DIR] export NAME [-o FILE]\n"
-         "       korvante [-C DIR] export --all DIR",
-         "Writes a form as a form file (.kform): its rows as the screen shows them, its\n"
-         "generation parameters and its field records, one fact a line (docs/form-file.md).\n"
-         "NAME goes to standard output, or to FILE; --all writes every form into DIR\n"
-         "(made when missing), one file per form named after the form (capital letters,\n"
-         "digits, _ and - as themselves, any other byte as %HH) and lists the files.\n",
-         {{"output", 'o', true, "FILE", "write the form file to FILE, not standard output"},
-          {"all", 0, false, "", "every form, into the directory DIR"}},
-         runExport},
-        {"import",
-         "korvante [-C DIR] import [--replace] FILE...\n"
-         "       korvante [-C DIR] import [--replace] --name NAME FILE",
-         "Stores the forms of form files, with their parameters and field records, and of\n"
-         "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
-         "23) under the name given with --name. A directory stands for the form files in\n"
-         "it (NAME.kform, as export --all writes them). All forms of one call are stored,\n"
-         "or none: a fault in a file is reported as FILE:LINE: and nothing is stored.\n"
-         "FORMIN.DAT is made when missing.\n",
-         {{"replace", 0, false, "", "replace forms that are already in the library"},
-          {"name", 0, true, "NAME", "store the one FILE under NAME"}},
-         runImport},
-        {"generate",
-         "korvante [-C DIR] generate NAME [--report] [--dialect classic|screen]\n"
-         "                  [--skeleton FILE] [-o DIR] [--write-copybook]",
-         "Generates the form as naming D does, without questions: the stored field names\n"
-         "and parameters, or the defaults, created as D creates them. Writes the eight\n"
-         "modules and, in screen mode, FORMOUT9.COB built from the skeleton: FILE, else\n"
-         "the dialect's skeleton (FORMIN3, or FORMIN3S for the screen dialect) of the\n"
-         "working directory, else the installed sample (a line on standard error says\n"
-         "which). Lists the files written on standard output; what the compiler will\n"
-         "reject goes to standard error as warnings, fields the screen dialect shows as\n"
-         "text as notes. A form with text past column 80 (lines 3 to 22) is refused\n"
-         "without --report, which screen mode would cut. With a copylib module named, its\n"
-         "copybook is looked for where cobc looks (DIR, COB_COPY_DIR, COBCPY, cobc's own\n"
-         "directory) and checked against the names the program uses; --write-copybook\n"
-         "writes it into DIR first: the record layout the program declares itself without\n"
-         "a copylib, with the FD when it is said to be in the copylib, never over a file.\n"
-         "Exit status 1 when anything failed.\n",
-         {{"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
-          {"dialect", 0, true, "NAME",
-           "classic or screen (a SCREEN SECTION); KORVANTE_DIALECT, else classic"},
-          {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
-          {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"},
-          {"write-copybook", 0, false, "", "write the copylib module's copybook into DIR"}},
-         runGenerate},
-        {"delete",
-         "korvante [-C DIR] delete NAME",
-         "Deletes the form from FORMIN.DAT, as F5 does; its field records stay.\n",
-         {},
-         runDelete},
-        {"print",
-         "korvante [-C DIR] print NAME",
-         "Appends the form to LPT1.PRN, as Y to the print question does.\n",
-         {},
-         runPrint},
-        {"try",
-         "korvante [-C DIR] try NAME [--dialect classic|screen] [--keep] [--skeleton FILE]",
-         "Tries the form in one step, on this terminal: generates it as naming D does into\n"
-         "a scratch directory of its own (korvante-try-XXXXXX under $TMPDIR, or /tmp) with\n"
-         "the sample skeleton of the dialect, compiles it there with cobc -x and runs it\n"
-         "there, so that its data file is made there too. Nothing in the working directory\n"
-         "is written: FIELDIN.DAT is only read (default names in memory for what it does\n"
-         "not hold; it is never made), FORMIN.DAT, the FORMOUT files and FORMOUT9.COB stay\n"
-         "as they are. The scratch directory is removed at the end, and a message says\n"
-         "where it was. The program gets COB_SCREEN_EXCEPTIONS=Y, COB_SCREEN_ESC=Y,\n"
-         "COB_EXIT_WAIT=N and ESCDELAY=25 unless they are set, and not COB_FILE_PATH nor\n"
-         "DD_name, dd_name or name for its data file's name. Exit status 1 when the form\n"
-         "cannot be generated, cobc is missing (it comes with the Debian package\n"
-         "gnucobol3), no scratch directory can be made, the program does not compile (cobc's\n"
-         "messages and the generation's warnings are shown) or ends with another status\n"
-         "than 0; 2 without a terminal.\n",
-         {{"dialect", 0, true, "DIALECT", "classic or screen; KORVANTE_DIALECT, else classic"},
-          {"keep", 0, false, "", "keep the scratch directory"},
-          {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE, not the sample"},
-          {"report", 0, false, "", "refused: report mode builds no complete program"}},
-         runTry},
-    };
-    return all;
+// The options before the command; nothing after the usage message.
+std::optional<Globals> parseGlobals(Console& console, std::FILE* err,
+                                    const std::vector<std::string>& args) {
+    Globals g;
+    std::size_t at = 0;
+    for (; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        if (arg == "--") {
+            ++at;
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') break;
+        if (arg.starts_with("-C")) {
+            std::string directory = arg.substr(2);
+            if (directory.empty()) {
+                if (at + 1 == args.size()) {
+                    console.message("-C needs a directory");
+                    return std::nullopt;
+                }
+                directory = args[++at];
+            }
+            g.directories.push_back(directory);
+        } else if (arg == "--dialect" || arg.starts_with("--dialect=")) {
+            std::string value;
+            if (arg.size() > 9) {
+                value = arg.substr(10);
+            } else if (at + 1 < args.size()) {
+                value = args[++at];
+            } else {
+                static_cast<void>(usageError(console, err, "--dialect needs classic or screen"));
+                return std::nullopt;
+            }
+            if (g.dialect) {
+                static_cast<void>(usageError(console, err, "--dialect is given twice"));
+                return std::nullopt;
+            }
+            g.dialect = parseDialect(value);
+            if (!g.dialect) {
+                console.message("unknown dialect " + quotedArgument(value) +
+                                "; use classic or screen");
+                return std::nullopt;
+            }
+        } else if (arg == "-h" || arg == "--help") {
+            g.help = true;
+        } else if (arg == "-V" || arg == "--version") {
+            g.version = true;
+        } else {
+            static_cast<void>(usageError(console, err, "unknown option " + arg));
+            return std::nullopt;
+        }
+    }
+    g.command = at;
+    return g;
 }
 
-constexpr std::string_view topUsage = "usage: korvante [--help | --version | --dialect "
-                                      "classic|screen] | korvante [-C DIR] SUBCOMMAND "
-                                      "[ARGUMENT...]";
-
-std::string helpOf(const Subcommand& s) {
-    std::string text = "Usage: " + std::string(s.usage) + "\n" + std::string(s.description);
-    if (s.name != "list") text += nameNote;
-    // --help in the same column as the subcommand's own options.
-    std::vector<OptionSpec> options = s.options;
-    options.push_back({"help", 0, false, "", "show this text"});
-    text += "Options:\n" + optionsHelp(options);
-    return text;
-}
-
-void write(std::FILE* to, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), to);
-    std::fflush(to);
+// korvante help [COMMAND], and --help COMMAND.
+int runHelp(Console& console, std::FILE* out, std::span<const std::string> operands) {
+    if (operands.empty()) return show(console, out, programHelp());
+    if (operands.size() > 1) return console.usage("help", "one command only");
+    const Command* command = findCommand(operands.front());
+    if (command == nullptr) {
+        console.message("no command " + quotedArgument(operands.front()) +
+                        " (korvante --help lists them)");
+        return exitUsage;
+    }
+    return show(console, out, commandHelp(*command));
 }
 
 } // namespace
 
-std::string_view subcommandsHelp() {
-    return "With a subcommand it needs no terminal (but try), for scripts and make:\n"
-           "  list                   the form names, one a line\n"
-           "  export NAME [-o FILE]  the form as a form file (.kform)\n"
-           "  export --all DIR       every form as a form file in DIR\n"
-           "  import FILE...         store forms from form files or text files\n"
-           "  generate NAME          the modules and FORMOUT9.COB, as naming D makes them\n"
-           "  delete NAME            delete the form\n"
-           "  print NAME             append the form to LPT1.PRN\n"
-           "  try NAME               compile and run the form's program on this terminal\n"
-           "  -C DIR                 work in DIR instead of the current directory\n"
-           "`korvante SUBCOMMAND --help` tells more of each.\n";
-}
-
-int runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                   bool progress) {
+CommandLineEnd runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                              bool progress) {
     Console console(out, err, progress);
-    std::size_t at = 0;
-    // -C DIR, as often as given, each relative to the one before.
-    while (at < args.size() && args[at].starts_with("-C")) {
-        std::string directory = args[at].substr(2);
-        if (directory.empty()) {
-            if (at + 1 == args.size()) {
-                console.message("-C needs a directory");
-                return exitUsage;
-            }
-            directory = args[++at];
-        }
+    const std::optional<Globals> globals = parseGlobals(console, err, args);
+    if (!globals) return {.status = exitUsage};
+    const std::span<const std::string> rest(args.begin() + static_cast<long>(globals->command),
+                                            args.end());
+    if (globals->help && globals->version)
+        return {.status = usageError(console, err, "--help or --version, not both")};
+    if (globals->help) return {.status = runHelp(console, out, rest)};
+    if (globals->version) {
+        if (!rest.empty())
+            return {.status = usageError(console, err, "--version takes no arguments")};
+        return {.status = show(console, out, versionText)};
+    }
+    if (!rest.empty() && rest.front() == "help")
+        return {.status = runHelp(console, out, rest.subspan(1))};
+
+    // Each -C relative to the one before; the interactive program runs there too.
+    for (const std::string& directory : globals->directories)
         if (::chdir(directory.c_str()) != 0)
-            return console.fail("-C " + directory + ": " + std::strerror(errno));
-        ++at;
+            return {.status =
+                        console.fail("-C " + shownName(directory) + ": " + std::strerror(errno))};
+    if (rest.empty()) {
+        if (globals->dialect) return {.interactive = true, .dialect = *globals->dialect};
+        const char* chosen = std::getenv(dialectVariable.data());
+        const std::optional<Dialect> fromEnvironment = defaultDialect(chosen);
+        if (!fromEnvironment) {
+            console.message("unknown dialect " + withoutControls(chosen) + " in " +
+                            std::string(dialectVariable) + "; use classic or screen");
+            return {.status = exitUsage};
+        }
+        return {.interactive = true, .dialect = *fromEnvironment};
     }
-    if (at == args.size() || args[at].starts_with("-")) {
-        write(err, std::string(topUsage) + "\n");
-        return exitUsage;
+
+    const Command* command = findCommand(rest.front());
+    if (command == nullptr) {
+        console.message("no subcommand " + quotedArgument(rest.front()) +
+                        " (korvante --help lists them)");
+        return {.status = exitUsage};
     }
-    const Subcommand* subcommand = nullptr;
-    for (const Subcommand& s : subcommands())
-        if (s.name == args[at]) subcommand = &s;
-    if (subcommand == nullptr) {
-        console.message("no subcommand \"" + args[at] + "\" (korvante --help lists them)");
-        return exitUsage;
-    }
-    const std::span<const std::string> rest(args.begin() + static_cast<long>(at) + 1, args.end());
-    ArgumentsParse parsed = parseArguments(rest, subcommand->options);
-    if (!parsed.arguments) return console.usage(subcommand->name, parsed.error);
-    if (parsed.arguments->help) {
-        write(out, helpOf(*subcommand));
-        return exitSuccess;
-    }
-    return subcommand->run(console, *parsed.arguments);
+    ArgumentsParse parsed = parseArguments(rest.subspan(1), command->options);
+    if (!parsed.arguments) return {.status = console.usage(command->name, parsed.error)};
+    Arguments& arguments = *parsed.arguments;
+    if (arguments.help) return {.status = show(console, out, commandHelp(*command))};
+    // The dialect given before the command is the command's own, unless it names one itself;
+    // a command that generates nothing does not need it.
+    if (globals->dialect && !arguments.has("dialect"))
+        for (const OptionSpec& o : command->options)
+            if (o.name == "dialect")
+                arguments.options.emplace("dialect", std::string(dialectName(*globals->dialect)));
+    // A subcommand stopped by a signal leaves none of its pending output files behind.
+    removePendingFilesOnStopSignals();
+    return {.status = command->run(console, arguments)};
 }
 
 } // namespace korvante::cli

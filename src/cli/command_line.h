@@ -1,20 +1,26 @@
 #pragma once
-// The command line for scripts: korvante [-C DIR] SUBCOMMAND [ARGUMENT...]. No terminal is
-// needed and curses is never started; data goes to out, messages to err.
+// The program's arguments: korvante [-C DIR] [--dialect D] [COMMAND [ARGS]], help and version.
+// A subcommand needs no terminal and curses is never started; data goes to out, messages to
+// err. Without a command the interactive program runs, which is the caller's.
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "core/dialect.h"
 
 namespace korvante::cli {
 
-// The subcommands and -C, for the program's --help.
-std::string_view subcommandsHelp();
+struct [[nodiscard]] CommandLineEnd {
+    bool interactive = false;           // no command: run the interactive program
+    Dialect dialect = Dialect::Classic; // for it (--dialect)
+    int status = 0;                     // otherwise the exit status: 0, 1 failed, 2 usage
+};
 
-// Runs the arguments after the program name (not --help or --version alone); the exit
-// status: 0 done, 1 failed, 2 a usage error. progress: show the progress of long runs on err.
-int runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                   bool progress);
+// Runs the arguments after the program name, in the directory -C names (changed to here, so
+// that the interactive program runs there too). progress: show the progress of long runs on
+// err.
+CommandLineEnd runCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                              bool progress);
 
 } // namespace korvante::cli

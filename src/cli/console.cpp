@@ -3,13 +3,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+
+#include "core/quoting.h"
 
 namespace korvante::cli {
 
+namespace {
+
+// "Cannot read X" becomes "cannot read X": a first word of a capital and small letters, then a
+// space. A file name first is never such a word (shownName quotes a name with a space).
+std::string lowerFirstWord(std::string text) {
+    std::size_t i = 1;
+    while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') ++i;
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && i > 1 && i < text.size() &&
+        text[i] == ' ')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
 void Console::message(std::string_view text) {
-    std::string line = "korvante: ";
-    line.append(text);
-    line += '\n';
+    std::string line = "korvante: " + lowerFirstWord(withoutControls(text)) + '\n';
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
 }
@@ -21,8 +37,10 @@ int Console::usage(std::string_view subcommand, std::string_view text) {
 }
 
 void Console::data(std::string_view bytes) {
-    if (outFailed_ || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) outFailed_ = true;
+    if (outError_ != 0 || bytes.empty()) return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+        outError_ = errno != 0 ? errno : EIO;
 }
 
 void Console::dataLine(std::string_view line) {
@@ -32,10 +50,20 @@ void Console::dataLine(std::string_view line) {
 
 int Console::finish(int status) {
     errno = 0;
-    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) outFailed_ = true;
-    if (!outFailed_) return status;
-    message(std::string("standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    if ((std::fflush(out_) != 0 || std::ferror(out_) != 0) && outError_ == 0)
+        outError_ = errno != 0 ? errno : EIO;
+    if (outError_ == 0) return status;
+    message(std::string("standard output: ") + std::strerror(outError_));
     return exitFailure;
+}
+
+bool Console::isOutput(const std::string& path) const {
+    if (path == "-") return true;
+    const int fd = ::fileno(out_);
+    struct stat named {};
+    struct stat out {};
+    return fd >= 0 && ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
 Progress::Progress(Console& console, std::string what, std::size_t total)

@@ -20,7 +20,8 @@ public:
     Console(std::FILE* out, std::FILE* err, bool progress)
         : out_(out), err_(err), progress_(progress) {}
 
-    // One line on err: "korvante: " and the text.
+    // One line on err: "korvante: " and the text, its first word in lower case ("Cannot read"
+    // of a lower layer becomes "cannot read") and every control byte written as \xHH.
     void message(std::string_view text);
     // Exit status 1 after the message.
     int fail(std::string_view text) {
@@ -36,6 +37,9 @@ public:
     // Flushes out: status unchanged when all data reached it, else 1 with a message.
     int finish(int status);
 
+    // Whether path names the data stream: "-", or the file standard output is (/dev/stdout).
+    bool isOutput(const std::string& path) const;
+
     bool showsProgress() const { return progress_; }
     std::FILE* err() const { return err_; }
 
@@ -43,7 +47,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool progress_;
-    bool outFailed_ = false;
+    int outError_ = 0; // the first failure to write the data, an errno value
 };
 
 // "what: N of TOTAL" (or "what: N" when the total is not known, 0) on one line of err, written

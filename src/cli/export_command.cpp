@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/form_file_records.h"
 #include "cli/form_names.h"
 #include "cli/libraries.h"
@@ -45,7 +45,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     if (!readForm(console, forms, name, form)) return exitFailure;
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
-    if (auto file = args.value("output")) {
+    if (auto file = args.value("output"); file && !console.isOutput(*file)) {
         if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
         return exitSuccess;
     }
@@ -99,8 +99,6 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     return console.finish(status);
 }
 
-} // namespace
-
 int runExport(Console& console, const Arguments& args) {
     std::optional<FormName> name;
     if (args.has("all")) {
@@ -120,5 +118,30 @@ int runExport(Console& console, const Arguments& args) {
     if (args.has("all")) return exportAll(console, args.operands.front(), forms, fieldFile);
     return exportOne(console, args, *name, forms, fieldFile);
 }
+
+constexpr Synopsis synopses[] = {{"export NAME [-o FILE]", "the form as a form file (.kform)"},
+                                 {"export --all DIR", "every form as a form file in DIR"}};
+
+constexpr OptionSpec options[] = {
+    {"output", 'o', true, "FILE", "write the form file to FILE, not standard output (- for it)"},
+    {"all", 0, false, "", "every form, into the directory DIR"}};
+
+} // namespace
+
+const Command exportCommand = {
+    .name = "export",
+    .usage = "korvante [-C DIR] export NAME [-o FILE]\n"
+             "korvante [-C DIR] export --all DIR",
+    .synopses = synopses,
+    .description =
+        "Writes a form as a form file (.kform, docs/form-file.md): its rows as the screen\n"
+        "shows them, its generation parameters and its field records, one fact a line.\n"
+        "NAME goes to standard output, or to FILE (- or /dev/stdout is standard output);\n"
+        "--all writes every form into DIR (made when missing), one file per form named\n"
+        "after the form (capital letters, digits, _ and - as themselves, any other byte\n"
+        "as %HH) and lists the files.\n",
+    .options = options,
+    .run = runExport,
+};
 
 } // namespace korvante::cli

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
 #include "core/dialect.h"
+#include "core/file_names.h"
 #include "core/install_paths.h"
 #include "core/paths.h"
 #include "generation/generation.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view programFile = "FORMOUT9.COB";
+constexpr std::string_view programFile = file_names::program;
 
 struct Skeleton {
     std::string path;
@@ -62,8 +63,6 @@ std::string endedText(GenerationResult::End end) {
                " is not built";
     }
 }
-
-} // namespace
 
 int runGenerate(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "generate", args);
@@ -160,5 +159,41 @@ int runGenerate(Console& console, const Arguments& args) {
         console.message((warning.rejected() ? "warning: " : "note: ") + warning.text);
     return console.finish(failures.empty() ? exitSuccess : exitFailure);
 }
+
+constexpr Synopsis synopses[] = {
+    {"generate NAME", "the modules and FORMOUT9.COB, as naming D makes them"}};
+
+constexpr OptionSpec options[] = {
+    {"report", 0, false, "", "report mode: 132 columns, no FORMOUT9.COB"},
+    {"dialect", 0, true, "NAME", "classic or screen (default: KORVANTE_DIALECT, else classic)"},
+    {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE"},
+    {"output", 'o', true, "DIR", "write the files into DIR (made when missing)"},
+    {"write-copybook", 0, false, "", "write the copylib module's copybook into DIR"}};
+
+} // namespace
+
+const Command generateCommand = {
+    .name = "generate",
+    .usage = "korvante [-C DIR] generate NAME [--report] [--dialect classic|screen]\n"
+             "                  [--skeleton FILE] [-o DIR] [--write-copybook]",
+    .synopses = synopses,
+    .description =
+        "Generates the form as naming D does, without questions: the stored field names\n"
+        "and parameters, or the defaults, created as D creates them. Writes the modules\n"
+        "(eight, nine in the screen dialect) and, in screen mode, FORMOUT9.COB built from\n"
+        "the skeleton: FILE, else the dialect's skeleton (FORMIN3, or FORMIN3S for the\n"
+        "screen dialect) of the working directory, else the installed sample (a line on\n"
+        "standard error says which). Lists the files written on standard output; what\n"
+        "the compiler will reject goes to standard error as warnings, fields the screen\n"
+        "dialect shows as text as notes. A form with text past column 80 (lines 3 to 22)\n"
+        "is refused without --report, which screen mode would cut. With a copylib module\n"
+        "named, its copybook is looked for where cobc looks (DIR, COB_COPY_DIR, COBCPY,\n"
+        "cobc's own directory) and checked against the names the program uses;\n"
+        "--write-copybook writes it into DIR first: the record layout the program\n"
+        "declares itself without a copylib, with the FD when it is said to be in the\n"
+        "copylib, never over a file. Exit status 1 when anything failed.\n",
+    .options = options,
+    .run = runGenerate,
+};
 
 } // namespace korvante::cli

@@ -19,9 +19,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,12 +32,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/form_file_records.h"
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
 #include "core/paths.h"
+#include "core/quoting.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
 
@@ -45,6 +49,15 @@ namespace {
 // A form file is small: 23 rows of 132 glyphs and a few lines per field record.
 constexpr std::size_t formFileLimit = 16 << 20;
 constexpr std::size_t headerBytes = 64;
+
+// The operand that names standard input, and how messages name it.
+constexpr std::string_view standardInput = "-";
+constexpr std::string_view standardInputName = "standard input";
+
+// An operand as messages name it.
+std::string shownOperand(const std::string& path) {
+    return path == standardInput ? std::string(standardInputName) : shownName(path);
+}
 
 struct Incoming {
     std::string path;
@@ -57,7 +70,30 @@ std::string openProblem(const std::string& path, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
                          : status == FileStatus::notUsable() ? "not a readable file"
                                                              : "cannot be opened";
-    return path + ": " + reason;
+    return shownName(path) + ": " + reason;
+}
+
+// All of standard input, up to limit bytes.
+FileText readStandardInput(std::size_t limit) {
+    FileText in;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            // Named in the text: "standard input" is no file name to quote.
+            in.result = FileResult::failure("", std::string(standardInputName) + ": " +
+                                                    std::strerror(errno));
+            return in;
+        }
+        if (got == 0) return in;
+        in.text.append(buffer, static_cast<std::size_t>(got));
+        if (in.text.size() > limit) {
+            in.result = FileResult::failure("", std::string(standardInputName) + ": more than " +
+                                                    std::to_string(limit >> 20) + " MiB");
+            return in;
+        }
+    }
 }
 
 // The form's records in FIELDIN.DAT become records; the ones there before go to before.
@@ -71,11 +107,61 @@ FileStatus setFormRecords(FieldStore& fields, const FormName& name,
     return s;
 }
 
+// The form of a form file's text, or nothing after the message; shown names the file.
+std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
+                                   const std::string& shown, const std::optional<FormName>& name) {
+    FormFileReading reading = parseFormFile(text, shown);
+    if (!reading.ok()) {
+        console.message(reading.error);
+        return std::nullopt;
+    }
+    FormFile& file = *reading.file;
+    if (name) file.form.name = *name;
+    Incoming in;
+    in.path = path;
+    in.form = file.form;
+    in.formFile = true;
+    in.records = fieldRecordsOf(file, file.form.name);
+    return in;
+}
+
+void notAFormFile(Console& console, const std::string& shown) {
+    console.message(shown + ":1: not a form file (its first line is not \"korvante form 1\"); " +
+                    "--name NAME imports it as a text form, as F4 does");
+}
+
+// Standard input as a form: a form file, or with --name a text read as F4 reads a file.
+std::optional<Incoming> readStandardIncoming(Console& console,
+                                             const std::optional<FormName>& name) {
+    const std::string shown(standardInputName);
+    const FileText whole = readStandardInput(formFileLimit);
+    if (!whole.ok()) {
+        console.message(whole.result.text());
+        return std::nullopt;
+    }
+    if (looksLikeFormFile(whole.text))
+        return formOfFile(console, std::string(standardInput), whole.text, shown, name);
+    if (!name) {
+        notAFormFile(console, shown);
+        return std::nullopt;
+    }
+    const TextForm text = readTextFormOf(whole.text);
+    if (text.readFailed) {
+        console.message(shown + ": input/output error");
+        return std::nullopt;
+    }
+    Incoming in;
+    in.path = std::string(standardInput);
+    in.form.lines = text.lines;
+    in.form.name = *name;
+    return in;
+}
+
 // The file as a form, or nothing after the message.
 std::optional<Incoming> readIncoming(Console& console, const std::string& path,
                                      const std::optional<FormName>& name) {
-    Incoming in;
-    in.path = path;
+    if (path == standardInput) return readStandardIncoming(console, name);
+    const std::string shown = shownName(path);
     const FileText start = readFileStart(path, headerBytes);
     if (!start.ok()) {
         console.message(start.result.text());
@@ -87,21 +173,10 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
             console.message(whole.result.text());
             return std::nullopt;
         }
-        FormFileReading reading = parseFormFile(whole.text, path);
-        if (!reading.ok()) {
-            console.message(reading.error);
-            return std::nullopt;
-        }
-        FormFile& file = *reading.file;
-        if (name) file.form.name = *name;
-        in.form = file.form;
-        in.formFile = true;
-        in.records = fieldRecordsOf(file, file.form.name);
-        return in;
+        return formOfFile(console, path, whole.text, shown, name);
     }
     if (!name) {
-        console.message(path + ": not a form file (its first line is not \"korvante form 1\"); " +
-                        "--name NAME imports it as a text form, as F4 does");
+        notAFormFile(console, shown);
         return std::nullopt;
     }
     // As F4 reads it: its first 21 lines become form lines 3 to 23.
@@ -111,9 +186,11 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
         return std::nullopt;
     }
     if (text.readFailed) {
-        console.message(path + ": input/output error");
+        console.message(shown + ": input/output error");
         return std::nullopt;
     }
+    Incoming in;
+    in.path = path;
     in.form.lines = text.lines;
     in.form.name = *name;
     return in;
@@ -156,13 +233,29 @@ bool forEachSource(Console& console, const std::vector<std::string>& operands,
             if (!each(joinPath(operand, name))) return false;
         }
         if (!any) {
-            console.message(operand + ": is a directory without form files (NAME" +
+            console.message(shownOperand(operand) + ": is a directory without form files (NAME" +
                             std::string(formFileExtension) + ")");
             return false;
         }
     }
     return true;
 }
+
+// Reads a file of the call as a form; standard input, which can be read once only, is kept
+// from the first reading for the others (one form file at most).
+class SourceReader {
+public:
+    explicit SourceReader(const std::optional<FormName>& name) : name_(name) {}
+    std::optional<Incoming> read(Console& console, const std::string& path) {
+        if (path != standardInput) return readIncoming(console, path, name_);
+        if (!standard_) standard_ = readIncoming(console, path, name_);
+        return standard_;
+    }
+
+private:
+    const std::optional<FormName>& name_;
+    std::optional<Incoming> standard_;
+};
 
 // What the first reading of the files found.
 struct Judged {
@@ -180,8 +273,7 @@ public:
     Import(Console& console, bool replace) : console_(console), replace_(replace) {}
 
     // Reads the files again and stores them, as judged.
-    int run(const std::vector<std::string>& operands, const std::optional<FormName>& name,
-            const Judged& judged) {
+    int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (!openForms()) return exitFailure;
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(failureOf(forms_, s));
@@ -192,13 +284,13 @@ public:
         std::size_t done = 0;
         bool failed = false;
         const bool read = forEachSource(console_, operands, [&](const std::string& path) {
-            auto in = readIncoming(console_, path, name);
+            auto in = reader.read(console_, path);
             const auto at = in ? std::lower_bound(judged.names.begin(), judged.names.end(),
                                                   packed(in->form.name))
                                : judged.names.end();
             if (!in || at == judged.names.end() || *at != packed(in->form.name) ||
                 stored[static_cast<std::size_t>(at - judged.names.begin())]) {
-                if (in) console_.message(path + ": changed while it was imported");
+                if (in) console_.message(shownOperand(path) + ": changed while it was imported");
                 failed = true;
                 return false;
             }
@@ -254,8 +346,8 @@ private:
         onFile.name = in.form.name;
         FileStatus s = forms_.read(onFile);
         if (s.isOk() && !replace_) {
-            console_.message(in.path + ": form " + quoted(in.form.name) + " is already in " +
-                             formLibrary + " (--replace replaces it)");
+            console_.message(shownOperand(in.path) + ": form " + quoted(in.form.name) +
+                             " is already in " + formLibrary + " (--replace replaces it)");
             return false;
         }
         if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
@@ -336,23 +428,22 @@ private:
 // The message for a form in two files: the second file names the first. Found by reading the
 // files again, which only a call that fails does.
 std::string sameFormTwice(Console& console, const std::vector<std::string>& operands,
-                          const std::optional<FormName>& name, std::uint64_t twice) {
+                          SourceReader& reader, std::uint64_t twice) {
     std::string first;
     std::string message;
     static_cast<void>(forEachSource(console, operands, [&](const std::string& path) {
-        auto in = readIncoming(console, path, name);
+        auto in = reader.read(console, path);
         if (!in || packed(in->form.name) != twice) return true;
         if (first.empty()) {
             first = path;
             return true;
         }
-        message = path + ": form " + quoted(in->form.name) + " is also in " + first;
+        message = shownOperand(path) + ": form " + quoted(in->form.name) + " is also in " +
+                  shownOperand(first);
         return false;
     }));
     return message.empty() ? "a form is in two of the files" : message;
 }
-
-} // namespace
 
 int runImport(Console& console, const Arguments& args) {
     if (args.operands.empty()) return console.usage("import", "a file to import is needed");
@@ -367,8 +458,12 @@ int runImport(Console& console, const Arguments& args) {
         name = reading.name;
     }
 
+    if (std::count(args.operands.begin(), args.operands.end(), standardInput) > 1)
+        return console.usage("import", "standard input (-) can be read once only");
+
     // Every file is read and judged before the libraries are touched; only the names stay.
     Judged judged;
+    SourceReader reader(name);
     {
         // The total is known unless a directory is among the operands.
         std::size_t total = args.operands.size();
@@ -378,7 +473,7 @@ int runImport(Console& console, const Arguments& args) {
         }
         Progress progress(console, "import: reading", total);
         const bool read = forEachSource(console, args.operands, [&](const std::string& path) {
-            auto in = readIncoming(console, path, name);
+            auto in = reader.read(console, path);
             if (!in) return false;
             judged.names.push_back(packed(in->form.name));
             judged.formFiles = judged.formFiles || in->formFile;
@@ -391,8 +486,32 @@ int runImport(Console& console, const Arguments& args) {
     std::sort(judged.names.begin(), judged.names.end());
     if (auto twice = std::adjacent_find(judged.names.begin(), judged.names.end());
         twice != judged.names.end())
-        return console.fail(sameFormTwice(console, args.operands, name, *twice));
-    return Import(console, args.has("replace")).run(args.operands, name, judged);
+        return console.fail(sameFormTwice(console, args.operands, reader, *twice));
+    return Import(console, args.has("replace")).run(args.operands, reader, judged);
 }
+
+constexpr Synopsis synopses[] = {{"import FILE...", "store forms from form files or text files"}};
+
+constexpr OptionSpec options[] = {
+    {"replace", 0, false, "", "replace forms that are already in the library"},
+    {"name", 0, true, "NAME", "store the one FILE under NAME"}};
+
+} // namespace
+
+const Command importCommand = {
+    .name = "import",
+    .usage = "korvante [-C DIR] import [--replace] FILE...\n"
+             "korvante [-C DIR] import [--replace] --name NAME FILE",
+    .synopses = synopses,
+    .description =
+        "Stores the forms of form files, with their parameters and field records, and of\n"
+        "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
+        "23) under the name given with --name. A FILE of - is standard input; a\n"
+        "directory stands for the form files in it (NAME.kform, as export --all writes\n"
+        "them). All forms of one call are stored, or none: a fault in a file is\n"
+        "reported as FILE:LINE: and nothing is stored. FORMIN.DAT is made when missing.\n",
+    .options = options,
+    .run = runImport,
+};
 
 } // namespace korvante::cli

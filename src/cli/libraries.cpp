@@ -14,6 +14,11 @@ bool openForms(Console& console, FormStore& forms, LibraryUse use) {
     const FileStatus status =
         use == LibraryUse::Read ? forms.openForReading(formLibrary) : forms.open(formLibrary);
     if (status.isOk()) return true;
+    if (status == FileStatus::missing()) {
+        console.message("no library here: " + formLibrary + " is missing; korvante import " +
+                        "FILE makes one, as korvante without a command does");
+        return false;
+    }
     console.message(failureOf(forms, status));
     return false;
 }

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "cli/console.h"
+#include "core/file_names.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
 
 namespace korvante::cli {
 
-inline const std::string formLibrary = "FORMIN.DAT";
-inline const std::string fieldLibrary = "FIELDIN.DAT";
+inline const std::string formLibrary{file_names::formLibrary};
+inline const std::string fieldLibrary{file_names::fieldLibrary};
 
 // The message of a failed operation: the file's own line, or the status when it has none.
 std::string failureOf(const FormStore& forms, FileStatus status);

@@ -36,7 +36,7 @@ ArgumentsParse parseArguments(std::span<const std::string> args,
             out.operands.push_back(arg); // "-" alone is an operand too
             continue;
         }
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             out.help = true;
             continue;
         }

@@ -35,7 +35,7 @@ struct [[nodiscard]] ArgumentsParse {
     std::string error; // otherwise what is wrong, e.g. "unknown option --colour"
 };
 
-// --help is known to every subcommand.
+// --help (and -h) is known to every subcommand.
 ArgumentsParse parseArguments(std::span<const std::string> args,
                               std::span<const OptionSpec> options);
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "core/install_paths.h"
@@ -149,6 +149,8 @@ TryEnd tryForm(Console& console, const TryOptions& options) {
     }
 }
 
+namespace {
+
 int runTry(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "try", args);
     if (!name) return exitUsage;
@@ -177,5 +179,40 @@ int runTry(Console& console, const Arguments& args) {
     if (end.signal != 0) endBySignal(end.signal, end.status);
     return end.status;
 }
+
+constexpr Synopsis synopses[] = {
+    {"try NAME", "compile and run the form's program on this terminal"}};
+
+constexpr OptionSpec options[] = {
+    {"dialect", 0, true, "DIALECT", "classic or screen (default: KORVANTE_DIALECT, else classic)"},
+    {"keep", 0, false, "", "keep the scratch directory"},
+    {"skeleton", 0, true, "FILE", "build FORMOUT9.COB from FILE, not the sample"},
+    {"report", 0, false, "", "refused: report mode builds no complete program"}};
+
+} // namespace
+
+const Command tryCommand = {
+    .name = "try",
+    .usage = "korvante [-C DIR] try NAME [--dialect classic|screen] [--keep]\n"
+             "                  [--skeleton FILE]",
+    .synopses = synopses,
+    .description =
+        "Tries the form in one step, on this terminal: generates it as naming D does into\n"
+        "a scratch directory of its own (korvante-try-XXXXXX under $TMPDIR, or /tmp) with\n"
+        "the sample skeleton of the dialect, compiles it there with cobc -x and runs it\n"
+        "there, so that its data file is made there too. Nothing in the working directory\n"
+        "is written: FIELDIN.DAT is only read (default names in memory for what it does\n"
+        "not hold; it is never made), FORMIN.DAT, the FORMOUT files and FORMOUT9.COB stay\n"
+        "as they are. The scratch directory is removed at the end, and a message says\n"
+        "where it was. The program gets COB_SCREEN_EXCEPTIONS=Y, COB_SCREEN_ESC=Y,\n"
+        "COB_EXIT_WAIT=N and ESCDELAY=25 unless they are set, and not COB_FILE_PATH nor\n"
+        "DD_name, dd_name or name for its data file's name. Exit status 1 when the form\n"
+        "cannot be generated, cobc is missing (it comes with the Debian package\n"
+        "gnucobol3), no scratch directory can be made, the program does not compile\n"
+        "(cobc's messages and the generation's warnings are shown) or ends with another\n"
+        "status than 0; 2 without a terminal.\n",
+    .options = options,
+    .run = runTry,
+};
 
 } // namespace korvante::cli

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/session.h"
+#include "core/screen_mode.h"
 
 namespace korvante {
 

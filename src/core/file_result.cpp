@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/quoting.h"
+
 namespace korvante {
 
 FileResult FileResult::systemFailure(std::string file, int error, FileStatus status) {
@@ -14,7 +16,7 @@ FileResult FileResult::systemFailure(std::string file, int error, FileStatus sta
 std::string FileResult::text() const {
     if (ok()) return "";
     if (file_.empty()) return reason_;
-    return file_ + ": " + reason_;
+    return shownName(file_) + ": " + reason_;
 }
 
 } // namespace korvante

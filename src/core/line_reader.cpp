@@ -74,8 +74,21 @@ FileStatus LineReader::open(const std::string& path, int recordLength) {
     return FileStatus::ok();
 }
 
+FileStatus LineReader::openText(std::string text, int recordLength) {
+    close();
+    // A stream over no bytes is refused; a Ctrl-Z alone ends the text as the end does.
+    text_ = text.empty() ? std::string(1, static_cast<char>(ctrlZ)) : std::move(text);
+    file_ = ::fmemopen(text_.data(), text_.size(), "rb");
+    if (file_ == nullptr) return FileStatus::permanentError();
+    recordLength_ = recordLength > 0 ? static_cast<std::size_t>(recordLength) : 1;
+    ended_ = false;
+    pending_ = -1;
+    return FileStatus::ok();
+}
+
 void LineReader::close() {
     if (file_ != nullptr) std::fclose(file_);
+    text_.clear();
     file_ = nullptr;
     ended_ = false;
     pending_ = -1;

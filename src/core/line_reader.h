@@ -37,6 +37,9 @@ public:
     // read permission); 30 other failures. Only regular files are read, so that neither the
     // open nor a read ever waits on another program.
     FileStatus open(const std::string& path, int recordLength);
+    // Reads the text given instead of a file (standard input, read whole): 00, or 30 when no
+    // stream can be made of it.
+    FileStatus openText(std::string text, int recordLength);
     // The next record, exactly recordLength characters, space-filled. Returns false at the
     // end of the file (status "10").
     [[nodiscard]] bool next(std::string& record);
@@ -57,6 +60,8 @@ private:
     int decoded();  // one character: in UTF-8 text a decoded character, else a byte
 
     std::FILE* file_ = nullptr;
+    std::string text_; // what openText reads
+
     std::size_t recordLength_ = 0;
     bool ended_ = false;
     int pending_ = -1; // one character read ahead

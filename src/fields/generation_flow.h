@@ -9,7 +9,7 @@
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
-#include "core/session.h"
+#include "core/outcome.h"
 #include "fields/naming_mode.h"
 #include "form/painted_form.h"
 #include "library/field_store.h"

@@ -30,14 +30,14 @@ Outcome notGenerated(Terminal& terminal, FieldStore& store, FileStatus status) {
 
 Outcome runLeaveQuestions(Terminal& terminal, const PaintedForm& state, Dialect dialect) {
     FieldStore store;
-    FileStatus status = store.open("FIELDIN.DAT");
+    FileStatus status = store.open();
     if (!status.isOk()) return unusableFieldFile(store, status);
 
     Step step = Step::Print;
     for (;;) {
         switch (step) {
         case Step::Print:
-            printDialog(terminal, state.screenCopy, state.lineCount, "LPT1.PRN");
+            printDialog(terminal, state.screenCopy, state.lineCount);
             step = Step::Format;
             break;
         case Step::Format:

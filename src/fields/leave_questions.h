@@ -4,7 +4,7 @@
 // and the console summary.
 
 #include "core/dialect.h"
-#include "core/session.h"
+#include "core/outcome.h"
 #include "form/painted_form.h"
 #include "terminal/terminal.h"
 

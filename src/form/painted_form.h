@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "library/form_record.h"
 
 namespace korvante {

@@ -10,7 +10,7 @@
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "generator/compile_checks.h"
 #include "generator/field_source.h"
 #include "generator/generation_driver.h"

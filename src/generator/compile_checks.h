@@ -14,7 +14,7 @@
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "generator/cobol_words.h"
 #include "generator/compile_problem.h"
 #include "generator/picture_rules.h"

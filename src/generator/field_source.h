@@ -1,6 +1,7 @@
 #pragma once
 // What the generator needs to know about each field before it writes a line for it, and the
-// interface through which it asks. The field source dialog implements it; tests use a stub.
+// interface through which it asks: the field source dialog (naming E), the stored source
+// (naming D, no screen), the read-only source of a try, and the recorder around any of them.
 
 #include "core/fixed_text.h"
 #include "generator/form_item.h"

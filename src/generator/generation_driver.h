@@ -1,13 +1,14 @@
 #pragma once
-// Turns the form into the eight modules: walks the 20 rows, hands each field to the field
-// source, and has every module writer append its lines in the fixed order.
+// Turns the form into its modules (eight, or nine in the screen dialect): walks the 20 rows,
+// hands each field to the field source, and has every module writer append its lines in the
+// fixed order.
 
 #include <array>
 #include <string_view>
 
 #include "core/dialect.h"
 #include "core/generation_parameters.h"
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "generator/field_source.h"
 #include "generator/module_sink.h"
 

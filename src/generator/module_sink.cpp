@@ -103,7 +103,7 @@ bool isDevice(const std::string& path) {
 
 } // namespace
 
-ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Impl) {
+ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(std::make_unique<Impl>()) {
     impl_->directory = std::move(directory);
     for (Module m : dialectModules(dialect)) {
         auto& f = impl_->files[static_cast<std::size_t>(m)];
@@ -130,7 +130,6 @@ ModuleFiles::ModuleFiles(std::string directory, Dialect dialect) : impl_(new Imp
 ModuleFiles::~ModuleFiles() {
     // The owner reads the failures from close(); here the files are only made sure placed.
     static_cast<void>(close());
-    delete impl_;
 }
 
 void ModuleFiles::writeLine(Module module, std::string_view line) {

@@ -2,6 +2,7 @@
 // Where generated module lines go: the module files in a directory, or memory in tests.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,7 +80,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace korvante

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
 #include "core/file_result.h"
 #include "core/line_reader.h"
 #include "core/paths.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int recordLength = 80;
 constexpr std::size_t skeletonTextWidth = 74; // skeleton columns 1-74 become columns 7-80
-constexpr std::string_view programName = "FORMOUT9.COB";
+constexpr std::string_view programName = file_names::program;
 
 enum class Replacement {
     ProgramId,
@@ -237,7 +238,7 @@ std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_vie
 }
 
 std::string_view skeletonFileName(Dialect dialect) {
-    return dialect == Dialect::Screen ? "FORMIN3S" : "FORMIN3";
+    return dialect == Dialect::Screen ? file_names::screenSkeleton : file_names::classicSkeleton;
 }
 
 ProgramBuild buildProgram(const GenerationParameters& params, const std::string& directory,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/file_status.h"
 #include "core/generation_parameters.h"
 #include "library/field_record.h"
@@ -18,7 +19,7 @@ struct FieldStoreLayout {
     using Record = FieldRecordText;
     using Key = FieldKey;
     static constexpr std::size_t recordSize = FieldRecordText::size();
-    static constexpr const char* defaultPath = "FIELDIN.DAT";
+    static constexpr const char* defaultPath = file_names::fieldLibrary.data();
     static std::string_view encode(const FieldRecordText& record) { return record.view(); }
     static void decode(std::string_view bytes, FieldRecordText& record) { record.assign(bytes); }
 };

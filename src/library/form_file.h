@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/session.h"
+#include "core/screen_mode.h"
 #include "library/field_record.h"
 #include "library/form_record.h"
 

@@ -44,12 +44,9 @@ FileStatus storeForm(FormStore& forms, const FormRecord& form, bool replace) {
     return status;
 }
 
-TextForm readTextForm(const std::string& path) {
-    TextForm form;
-    // Text saved as UTF-8 reads as the codes its characters have when typed.
-    LineReader reader{unicodeToCp437};
-    form.openStatus = reader.open(path, recordLength);
-    if (!form.openStatus.isOk()) return form;
+namespace {
+
+TextForm readLines(LineReader& reader, TextForm form) {
     // Nothing beyond line 23 is read, so a huge file or an endless one costs no more than
     // 21 records.
     std::string line;
@@ -58,6 +55,25 @@ TextForm readTextForm(const std::string& path) {
     form.readFailed = reader.readFailed();
     reader.close();
     return form;
+}
+
+} // namespace
+
+TextForm readTextForm(const std::string& path) {
+    TextForm form;
+    // Text saved as UTF-8 reads as the codes its characters have when typed.
+    LineReader reader{unicodeToCp437};
+    form.openStatus = reader.open(path, recordLength);
+    if (!form.openStatus.isOk()) return form;
+    return readLines(reader, std::move(form));
+}
+
+TextForm readTextFormOf(std::string text) {
+    TextForm form;
+    LineReader reader{unicodeToCp437};
+    form.openStatus = reader.openText(std::move(text), recordLength);
+    if (!form.openStatus.isOk()) return form;
+    return readLines(reader, std::move(form));
 }
 
 } // namespace korvante

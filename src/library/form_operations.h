@@ -37,5 +37,7 @@ struct TextForm {
     bool ok() const { return openStatus.isOk() && !readFailed; }
 };
 [[nodiscard]] TextForm readTextForm(const std::string& path);
+// The same of a text already read (standard input).
+[[nodiscard]] TextForm readTextFormOf(std::string text);
 
 } // namespace korvante

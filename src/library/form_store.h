@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_names.h"
 #include "core/file_status.h"
 #include "library/form_record.h"
 #include "library/typed_store.h"
@@ -16,7 +17,7 @@ struct FormStoreLayout {
     using Record = FormRecord;
     using Key = FormName;
     static constexpr std::size_t recordSize = FormRecord::size;
-    static constexpr const char* defaultPath = "FORMIN.DAT";
+    static constexpr const char* defaultPath = file_names::formLibrary.data();
     // The names are listed without reading the forms' 3 KB records.
     static constexpr bool keyIndex = true;
     static std::string encode(const FormRecord& record) { return record.encode(); }

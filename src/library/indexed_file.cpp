@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,13 +33,27 @@ constexpr const char* tableSql =
 constexpr const char* keyIndexSql = "CREATE INDEX names ON records (key)";
 
 constexpr int busyTimeoutMs = 3000;
+constexpr int longestBusyTimeoutMs = 600000;
 constexpr int busyStepMs = 10;
 constexpr std::size_t headerSize = 100;
+
+// The busy timeout: KORVANTE_LOCK_WAIT milliseconds when it is set to a number (up to ten
+// minutes; the tests of a busy library wait less), else 3 seconds.
+int busyTimeout() {
+    const char* given = std::getenv("KORVANTE_LOCK_WAIT");
+    if (given == nullptr || *given == '\0') return busyTimeoutMs;
+    int ms = 0;
+    for (const char* c = given; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return busyTimeoutMs;
+        ms = std::min(longestBusyTimeoutMs, ms * 10 + (*c - '0'));
+    }
+    return ms;
+}
 
 // Another program holds the lock: wait for it in short steps, up to the busy timeout, and give
 // up at once when the program has been asked to stop, so that a signal ends the run here too.
 int waitWhileBusy(void*, int tries) {
-    if (stopRequested() || tries * busyStepMs >= busyTimeoutMs) return 0;
+    if (stopRequested() || tries * busyStepMs >= busyTimeout()) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(busyStepMs));
     return 1;
 }

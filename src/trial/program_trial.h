@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_names.h"
 #include "trial/child_process.h"
 
 namespace korvante {
 
 // The program the trial compiles, and the executable cobc -x makes of it.
-inline constexpr std::string_view trialSource = "FORMOUT9.COB";
-inline constexpr std::string_view trialExecutable = "FORMOUT9";
+inline constexpr std::string_view trialSource = file_names::program;
+inline constexpr std::string_view trialExecutable = file_names::programExecutable;
 
 // A new, empty directory korvante-try-XXXXXX under $TMPDIR (or /tmp when it is not set), named
 // by its absolute path, so that the steps run there find it whatever their working directory.

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 #include "terminal/memory_backend.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::lineWith;
 
@@ -23,4 +23,4 @@ protected:
     static MemoryBackend& firstStart(MemoryBackend& keys) { return keys.enter().enter(); }
 };
 
-} // namespace korvante::testing
+} // namespace korvante::tests

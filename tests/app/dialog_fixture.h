@@ -14,7 +14,7 @@
 #include "terminal/memory_backend.h"
 #include "terminal/terminal.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::screenLine;
 using test_support::writeFile;
@@ -79,4 +79,4 @@ protected:
     Terminal terminal{keys};
 };
 
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -4,7 +4,7 @@
 #include "app/form_dialogs.h"
 #include "dialog_fixture.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 const std::string blankLine(80, ' ');
@@ -153,4 +153,4 @@ TEST_F(FormCopyTest, F9AtTheNewNameGoesBackToTheOldName) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -10,7 +10,7 @@
 #include "app/form_dialogs.h"
 #include "dialog_fixture.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 const std::string blankLine(80, ' ');
@@ -297,4 +297,4 @@ TEST_F(FormImportTest, ReadErrorStoresNothing) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

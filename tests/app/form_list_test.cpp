@@ -12,7 +12,7 @@
 #include "dialog_fixture.h"
 #include "support/library_fill.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 class FormListTest : public DialogTest {
@@ -168,4 +168,4 @@ TEST_F(FormListTest, LargeLibraryListsPageByPageInFlatMemory) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 #include "library/form_store.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 using test_support::mainMenuLines;
@@ -115,9 +115,9 @@ TEST_F(AppTest, EscOrF9AtTheDeletePromptGoesBackToTheFullMenu) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 TEST_F(AppTest, KeysWithoutAMenuFunctionOpenTheEditorForTheFormName) {
@@ -196,4 +196,4 @@ TEST_F(AppTest, AFunctionKeyAtTheDeletePromptRunsThatFunction) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

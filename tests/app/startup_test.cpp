@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "support/files.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,4 +155,4 @@ TEST_F(AppTest, LibraryThatCannotBeCreatedEndsTheRunAfterTheMessage) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

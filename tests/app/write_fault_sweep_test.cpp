@@ -22,7 +22,7 @@
 #include "library/field_store.h"
 #include "library/memory_dir.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 using test_support::Fault;
@@ -455,4 +455,4 @@ INSTANTIATE_TEST_SUITE_P(Operations, WriteFaultSweep, ::testing::ValuesIn(operat
                          });
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

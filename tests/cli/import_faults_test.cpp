@@ -95,7 +95,8 @@ ImportRun importBoth() {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ImportRun run;
-    run.status = runCommandLine({"import", "--replace", "NEW.kform", "A.kform"}, out, err, false);
+    run.status =
+        runCommandLine({"import", "--replace", "NEW.kform", "A.kform"}, out, err, false).status;
     std::rewind(err);
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)

@@ -37,8 +37,8 @@ protected:
         }
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        EXPECT_EQ(runCommandLine(import, out, err, progress), 0);
-        EXPECT_EQ(runCommandLine({"export", "--all", "forms"}, out, err, progress), 0);
+        EXPECT_EQ(runCommandLine(import, out, err, progress).status, 0);
+        EXPECT_EQ(runCommandLine({"export", "--all", "forms"}, out, err, progress).status, 0);
         std::string text = contents(err);
         std::fclose(out);
         std::fclose(err);

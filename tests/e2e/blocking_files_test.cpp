@@ -105,8 +105,9 @@ TEST(BlockingFiles, PipesAsPrinterAndModuleAreReported) {
     EXPECT_TRUE(fs::is_fifo(t.dir() / "FORMOUT3"));
 }
 
-// The signal comes right after the key that opens the pipe, where the program used to wait in
-// the open beyond the reach of signals: the run ends at once and the terminal is restored.
+// The signal comes once the key that opens the pipe has been taken, where the program used to
+// wait in the open beyond the reach of signals (it would never show the refusal that is waited
+// for): the run ends at once and the terminal is restored.
 TEST(BlockingFiles, SignalWhereThePipeWouldHaveHeldTheProgramEndsTheRun) {
     KORVANTE_REQUIRE_TMUX();
     enum class Where {
@@ -126,18 +127,21 @@ TEST(BlockingFiles, SignalWhereThePipeWouldHaveHeldTheProgramEndsTheRun) {
         case Where::Import:
             ASSERT_NO_FATAL_FAILURE(makeFifo(t, "pipe"));
             ASSERT_NO_FATAL_FAILURE(startImport(t, "pipe"));
+            ASSERT_TRUE(t.waitForText("ERROR ON OPEN OF FILE pipe")) << t.screenDump();
             break;
         case Where::Skeleton:
             ASSERT_NO_FATAL_FAILURE(makeFifo(t, "FORMIN3"));
             ASSERT_NO_FATAL_FAILURE(paintAndSave(t, "N"));
             ASSERT_NO_FATAL_FAILURE(generate(t));
+            ASSERT_TRUE(t.waitForText("Cannot read FORMIN3: not a readable file"))
+                << t.screenDump();
             break;
         case Where::Printer:
             ASSERT_NO_FATAL_FAILURE(makeFifo(t, "LPT1.PRN"));
             ASSERT_NO_FATAL_FAILURE(paintAndSave(t, "Y"));
+            ASSERT_TRUE(t.waitForText("Not printed: LPT1.PRN: is a pipe")) << t.screenDump();
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(t.signalProgram(sig));
         EXPECT_EQ(t.waitForExit(), 128 + sig) << t.screenDump();
         EXPECT_TRUE(t.shellWorks()) << t.screenDump();

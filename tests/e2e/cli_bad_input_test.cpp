@@ -12,6 +12,7 @@
 #include "core/install_paths.h"
 #include "e2e/cli_steps.h"
 #include "support/expected_texts.h"
+#include "support/lock_wait.h"
 #include "support/other_connection.h"
 
 namespace korvante::e2e {
@@ -89,7 +90,8 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"text file without a name",
          {"import", "cust.txt"},
          1,
-         "korvante: cust.txt: not a form file (its first line is not \"korvante form 1\"); --name "
+         "korvante: cust.txt:1: not a form file (its first line is not \"korvante form 1\"); "
+         "--name "
          "NAME imports it as a text form, as F4 does\n"},
         {"no such file",
          {"import", "good.kform", "nofile"},
@@ -138,7 +140,7 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"printer file a directory",
          {"print", "CUST"},
          1,
-         "korvante: Not printed: LPT1.PRN: Is a directory\n",
+         "korvante: not printed: LPT1.PRN: Is a directory\n",
          [](CliBadInput& t) { std::filesystem::create_directory(t.dir_ / "LPT1.PRN"); }},
         // The skeleton.
         {"skeleton not there",
@@ -148,13 +150,17 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"skeleton too large",
          {"generate", "CUST", "--skeleton", "huge"},
          1,
-         "korvante: Cannot read huge: larger than 16 MiB, too large for a skeleton\n",
+         "korvante: cannot read huge: larger than 16 MiB, too large for a skeleton\n",
          [](CliBadInput& t) {
              t.write("huge", " IDENTIFICATION DIVISION.\n");
              std::filesystem::resize_file(t.dir_ / "huge", (std::uintmax_t{16} << 20) + 1);
          }},
         // The library itself.
-        {"no library", {"-C", "gen", "list"}, 1, "korvante: FORMIN.DAT: no such file\n"},
+        {"no library",
+         {"-C", "gen", "list"},
+         1,
+         "korvante: no library here: FORMIN.DAT is missing; korvante import FILE makes one, as "
+         "korvante without a command does\n"},
         {"not a library",
          {"-C", "gen", "export", "CUST"},
          1,
@@ -269,6 +275,7 @@ TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {
 // writes): reads go on; a write waits the busy time, then says the library is busy, and
 // nothing is half-written.
 TEST_F(CliBadInput, BusyLibrary) {
+    const test_support::ShortLockWait shortWait;
     const std::string busy = "the library is busy (another program is using it); write not done";
     write("new.txt", "A new form\n");
     ok({"import", "--name", "FRESH", "new.txt"}); // never generated: no records yet

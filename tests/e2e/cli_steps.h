@@ -32,17 +32,17 @@ inline std::string describe(const ProcessResult& r) {
     return "status " + std::to_string(r.status) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
 }
 
-// A working directory for the subcommands, removed afterwards.
+// A working directory for the subcommands, removed afterwards (kept when the test failed).
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test_support::makeTempDir("korv-cli-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.release(); }
+
+private:
+    test_support::ScratchDir scratch_{"korv-cli-"};
 
 public: // for the steps of table-driven cases too
     // korvante -C DIR args...

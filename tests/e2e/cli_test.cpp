@@ -380,8 +380,8 @@ TEST_F(CliTest, HelpForTheProgramAndEverySubcommand) {
         EXPECT_NE(help.out.find("\n  " + std::string(name) + " "), std::string::npos) << help.out;
         ProcessResult own = korvante({name, "--help"});
         EXPECT_EQ(own.status, 0);
-        EXPECT_EQ(own.out.rfind("Usage: korvante [-C DIR] " + std::string(name), 0), 0u) << own.out;
-        EXPECT_NE(own.out.find("  --help"), std::string::npos);
+        EXPECT_EQ(own.out.rfind("usage: korvante [-C DIR] " + std::string(name), 0), 0u) << own.out;
+        EXPECT_NE(own.out.find("  -h, --help"), std::string::npos);
         EXPECT_EQ(own.err, "");
     }
 }

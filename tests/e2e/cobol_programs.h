@@ -12,12 +12,11 @@
 #include "core/dialect.h"
 #include "e2e/e2e_steps.h"
 #include "e2e/tmux_harness.h"
+#include "support/cobc.h"
 
 namespace korvante::e2e {
 
-inline bool cobcInstalled() {
-    return runProcess({"cobc", "--version"}).status == 0;
-}
+using test_support::cobcInstalled;
 
 // Compiles dir/FORMOUT9.COB into the executable dir/program.
 inline ProcessResult compileProgram(const std::filesystem::path& dir,

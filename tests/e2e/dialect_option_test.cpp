@@ -17,15 +17,18 @@ TEST(DialectOption, NamesAreCheckedBeforeTheTerminal) {
         std::vector<std::string> args;
         std::string err; // empty: accepted, so the run goes on to ask for a terminal
     };
-    const std::string usage = "usage: korvante [--help | --version | --dialect classic|screen] | "
-                              "korvante [-C DIR] SUBCOMMAND [ARGUMENT...]\n";
+    const std::string usage = "usage: korvante [-C DIR] [--dialect classic|screen]\n"
+                              "       korvante [-C DIR] [--dialect classic|screen] COMMAND [ARGS]\n"
+                              "       korvante help [COMMAND] | -h | --help | -V | --version\n";
     const Case cases[] = {
         {{"--dialect", "classic"}, ""},
         {{"--dialect", "screen"}, ""},
-        {{"--dialect", "SCREEN"}, "korvante: unknown dialect SCREEN; use classic or screen\n"},
-        {{"--dialect", ""}, "korvante: unknown dialect ; use classic or screen\n"},
-        {{"--dialect"}, usage},
-        {{"--dialect", "screen", "--help"}, usage},
+        {{"--dialect=screen"}, ""},
+        {{"--dialect", "SCREEN"}, "korvante: unknown dialect \"SCREEN\"; use classic or screen\n"},
+        {{"--dialect", ""}, "korvante: unknown dialect \"\"; use classic or screen\n"},
+        {{"--dialect"}, "korvante: --dialect needs classic or screen\n" + usage},
+        {{"--dialect", "screen", "--dialect", "classic"},
+         "korvante: --dialect is given twice\n" + usage},
         {{"screen", "--dialect"},
          "korvante: no subcommand \"screen\" (korvante --help lists them)\n"},
     };

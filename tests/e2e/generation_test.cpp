@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "e2e/e2e_steps.h"
+#include "support/cobc.h"
 #include "support/expected_texts.h"
 
 namespace korvante::e2e {
@@ -123,8 +124,7 @@ TEST(GenerationE2E, OwnNamesWithFileParameters) {
 // the fields are asked again from the first, and the program built names one file.
 TEST(GenerationE2E, FileNameChangedAtAFieldGivesAProgramThatCompiles) {
     KORVANTE_REQUIRE_TMUX();
-    if (runProcess({"cobc", "--version"}).status != 0)
-        GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     TmuxSession t;
     ASSERT_TRUE(t.started()) << t.startError();
     copySkeleton(t);

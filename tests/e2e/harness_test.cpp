@@ -62,6 +62,8 @@ ProbeRun runProbe(const std::string& filter, bool killOnReport) {
     args.push_back(nullptr);
     auto envStrings = detail::cleanEnvironment();
     envStrings.push_back("KORVANTE_PROBE_REPORT=" + reportPath);
+    // The directories its failing tests keep are removed with this one.
+    envStrings.push_back("TMPDIR=" + dir.string());
     std::vector<char*> env;
     for (auto& e : envStrings) env.push_back(e.data());
     env.push_back(nullptr);

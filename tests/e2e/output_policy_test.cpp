@@ -77,10 +77,10 @@ TEST_F(OutputPolicy, PrintAppendsThroughNoLinkButToADevice) {
     const Case cases[] = {
         {"a symbolic link to the library",
          [](const fs::path& dir) { fs::create_symlink("FORMIN.DAT", dir / "LPT1.PRN"); },
-         "korvante: Not printed: LPT1.PRN: is a symbolic link to another file; not followed\n"},
+         "korvante: not printed: LPT1.PRN: is a symbolic link to another file; not followed\n"},
         {"a second name of the library",
          [](const fs::path& dir) { fs::create_hard_link(dir / "FORMIN.DAT", dir / "LPT1.PRN"); },
-         "korvante: Not printed: LPT1.PRN: has other names (hard links); not written\n"},
+         "korvante: not printed: LPT1.PRN: has other names (hard links); not written\n"},
         {"a symbolic link to a device",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "LPT1.PRN"); }, ""},
     };

@@ -288,7 +288,7 @@ TEST_F(ReadOnlyLibrary, ALibraryOnAFullOrReadOnlyFileSystemIsRead) {
         // The form is read; only the printer file cannot be written there.
         const ProcessResult printed = run(view, std::nullopt, {"print", "CUST"});
         EXPECT_EQ(printed.status, 1);
-        EXPECT_EQ(printed.err, "korvante: Not printed: LPT1.PRN: Read-only file system\n");
+        EXPECT_EQ(printed.err, "korvante: not printed: LPT1.PRN: Read-only file system\n");
         EXPECT_EQ(names(view), (std::set<std::string>{"FIELDIN.DAT", "FORMIN.DAT"}));
     }
 }

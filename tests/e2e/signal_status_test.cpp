@@ -30,7 +30,7 @@ public:
         size.ws_row = 25;
         size.ws_col = 80;
         ioctl(master_, TIOCSWINSZ, &size);
-        dir_ = test_support::makeTempDir("korv-sig-");
+        dir_ = scratch_.path();
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -52,8 +52,6 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (master_ >= 0) close(master_);
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
     PtyRun(const PtyRun&) = delete;
     PtyRun& operator=(const PtyRun&) = delete;
@@ -100,6 +98,7 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    test_support::ScratchDir scratch_{"korv-sig-"};
     std::filesystem::path dir_;
     std::string output_;
 };

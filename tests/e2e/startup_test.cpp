@@ -17,7 +17,8 @@ int lineCount(const std::string& s) {
 TEST(Startup, HelpAndVersionGoToStandardOutput) {
     auto help = runProcess({KORVANTE_BINARY, "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: korvante\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("usage: korvante [-C DIR] [--dialect classic|screen]\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(help.err, "");
     auto version = runProcess({KORVANTE_BINARY, "--version"});
     EXPECT_EQ(version.status, 0);
@@ -26,16 +27,16 @@ TEST(Startup, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Startup, OtherArgumentsAreRefused) {
-    const std::string usage =
-        "usage: korvante [--help | --version | --dialect classic|screen] | korvante [-C DIR] "
-        "SUBCOMMAND [ARGUMENT...]\n";
+    const std::string usage = "usage: korvante [-C DIR] [--dialect classic|screen]\n"
+                              "       korvante [-C DIR] [--dialect classic|screen] COMMAND [ARGS]\n"
+                              "       korvante help [COMMAND] | -h | --help | -V | --version\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"-h"}, usage},
-        {{"--help", "--version"}, usage},
-        {{"--version", "x"}, usage},
+        {{"-x"}, "korvante: unknown option -x\n" + usage},
+        {{"--help", "--version"}, "korvante: --help or --version, not both\n" + usage},
+        {{"--version", "x"}, "korvante: --version takes no arguments\n" + usage},
         {{"FORMIN.DAT"}, "korvante: no subcommand \"FORMIN.DAT\" (korvante --help lists them)\n"},
         {{""}, "korvante: no subcommand \"\" (korvante --help lists them)\n"},
     };

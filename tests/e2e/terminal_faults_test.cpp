@@ -28,7 +28,10 @@ TEST(TerminalFaults, SmallWindowWaitsThenTheWholeScreenIsRepainted) {
     ASSERT_TRUE(t.waitFor(1, 1, "Please enlarge the window")) << t.screenDump();
     EXPECT_TRUE(t.waitFor(2, 1, "to at least 80 x 25.")) << t.screenDump();
     t.sendKeys("Enter"); // ignored while the window is too small
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The key has reached the program once the pane holds no more input for it; the screen
+    // must still ask for a larger window.
+    ASSERT_TRUE(t.waitForInputTaken()) << t.screenDump();
+    EXPECT_TRUE(t.waitFor(1, 1, "Please enlarge the window")) << t.screenDump();
     t.resize(80, 25);
     ASSERT_TRUE(t.waitFor([&](const TmuxSession::Lines& s) { return s == before; }))
         << t.screenDump();
@@ -73,7 +76,8 @@ TEST(TerminalFaults, EndOfInputEndsTheRunWithAMessage) {
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
-    auto dir = test_support::makeTempDir("korv-eof-");
+    const test_support::ScratchDir scratch("korv-eof-");
+    const std::filesystem::path& dir = scratch.path();
     auto errPath = (dir / "err.txt").string();
 
     pid_t pid = fork();
@@ -122,8 +126,6 @@ TEST(TerminalFaults, EndOfInputEndsTheRunWithAMessage) {
         EXPECT_EQ(detail::statusOf(raw), 1);
         EXPECT_EQ(test_support::readFile(errPath), "korvante: the input has ended\n");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,7 +253,6 @@ public:
     }
 
     explicit TmuxSession(SessionOptions options = {}) : options_(std::move(options)) {
-        root_ = test_support::makeTempDir("korv-e2e-");
         dir_ = root_ / "work";
         std::filesystem::create_directory(dir_);
         socket_ = detail::newSocketName();
@@ -284,8 +284,6 @@ public:
         tmux({"kill-server"});
         // tmux leaves the socket file of a server it has killed.
         ::unlink((detail::socketDirectory() + "/" + socket_).c_str());
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
     }
 
     TmuxSession(const TmuxSession&) = delete;
@@ -354,6 +352,26 @@ public:
         auto from = detail::byteOffset(line, col - 1);
         auto to = detail::byteOffset(line, col - 1 + length);
         return line.substr(from, to - from);
+    }
+
+    // Waits until the program has read everything sent to it so far: the pane's terminal holds
+    // no input. The query itself is a round trip to the server, which has written the keys of
+    // the commands before it into the terminal by then.
+    bool waitForInputTaken(std::chrono::milliseconds timeout = defaultTimeout) {
+        auto r = tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"});
+        std::string tty = r.out.substr(0, r.out.find('\n'));
+        const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        bool taken = false;
+        for (;;) {
+            int pending = 0;
+            taken = ::ioctl(fd, FIONREAD, &pending) == 0 && pending == 0;
+            if (taken || std::chrono::steady_clock::now() >= until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::close(fd);
+        return taken;
     }
 
     bool waitFor(const std::function<bool(const Lines&)>& done,
@@ -473,12 +491,12 @@ private:
     ProcessResult tmux(std::vector<std::string> args) {
         std::vector<std::string> argv{"tmux", "-u", "-L", socket_};
         argv.insert(argv.end(), args.begin(), args.end());
-        return detail::spawnAndWait(argv, "/dev/null", root_);
+        return detail::spawnAndWait(argv, "/dev/null", root_.path());
     }
 
     SessionOptions options_;
-    std::filesystem::path root_; // harness files
-    std::filesystem::path dir_;  // the program's working directory, nothing of the harness
+    test_support::ScratchDir root_{"korv-e2e-"}; // harness files, kept when the test failed
+    std::filesystem::path dir_; // the program's working directory, nothing of the harness
     std::string socket_;
     bool started_ = false;
     std::string startError_;

@@ -470,7 +470,7 @@ TEST(TryArguments, AreCheckedBeforeTheTerminal) {
     }
     const ProcessResult usage = runProcess({KORVANTE_BINARY, "try", "--help"});
     EXPECT_EQ(usage.status, 0);
-    EXPECT_EQ(usage.out.rfind("Usage: korvante [-C DIR] try NAME", 0), 0u) << usage.out;
+    EXPECT_EQ(usage.out.rfind("usage: korvante [-C DIR] try NAME", 0), 0u) << usage.out;
     EXPECT_NE(usage.out.find("gnucobol3"), std::string::npos) << usage.out;
     const ProcessResult main = runProcess({KORVANTE_BINARY, "--help"});
     EXPECT_NE(main.out.find("F5 tries the program just generated"), std::string::npos) << main.out;

@@ -9,6 +9,7 @@
 #include "editor/form_leaving.h"
 #include "editor_fixture.h"
 #include "form/form_view.h"
+#include "support/lock_wait.h"
 
 namespace korvante::test {
 namespace {
@@ -164,6 +165,7 @@ TEST_F(EditorTest, FailedSaveGoesBackToThePainterWithTheFormAsItWas) {
 }
 
 TEST_F(EditorTest, SaveWhileAnotherProgramWritesTheLibraryWaitsThenGoesBack) {
+    const test_support::ShortLockWait shortWait;
     OtherWriter other;
     std::string reason;
     LibraryChanges keys;

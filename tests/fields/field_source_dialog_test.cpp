@@ -7,9 +7,10 @@
 #include "fields_fixture.h"
 #include "form/form_view.h"
 #include "generator/row_scanner.h"
+#include "support/lock_wait.h"
 #include "support/other_connection.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 const std::string prompt = "Enter file name for field ";
@@ -325,8 +326,9 @@ TEST_F(FieldSourceDialogTest, RecordThatCannotBeReadStopsAtItsField) {
     EXPECT_EQ(other.data("CUST    0201"), "missing");
 }
 
-// The answer's rewrite waits for the lock as long as the busy timeout.
+// The answer's rewrite waits for the lock as long as the busy timeout (shortened here).
 TEST_F(FieldSourceDialogTest, AnswerThatCannotBeStoredStopsAtItsField) {
+    const test_support::ShortLockWait shortWait;
     form(threeFields);
     test_support::OtherConnection other("FIELDIN.DAT");
     ASSERT_TRUE(other.ok());
@@ -341,4 +343,4 @@ TEST_F(FieldSourceDialogTest, AnswerThatCannotBeStoredStopsAtItsField) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

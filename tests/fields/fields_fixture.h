@@ -17,7 +17,7 @@
 #include "terminal/memory_backend.h"
 #include "terminal/terminal.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::readFile;
 using test_support::screenLine;
@@ -83,4 +83,4 @@ protected:
     Terminal terminal{keys};
 };
 
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -9,9 +9,10 @@
 #include "library/fault_vfs.h"
 #include "support/cobc.h"
 #include "support/example_form.h"
+#include "support/lock_wait.h"
 #include "support/other_connection.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 using test_support::Fault;
@@ -433,6 +434,7 @@ TEST_F(FieldFileFaultTest, FieldRecordThatCannotBeReadEndsItAtThatField) {
 
 // The store after the parameters waits for the lock as long as the busy timeout.
 TEST_F(FieldFileFaultTest, AnswersThatCannotBeStoredEndItBeforeAnyModule) {
+    const test_support::ShortLockWait shortWait;
     plantRecords("");
     keys.enter().enter().enter();                  // print, format, naming E
     keys.line("NEWFILE ").enter().enter().enter(); // questions 1, 2, 3, 6
@@ -493,6 +495,7 @@ TEST_F(FieldFileFaultTest, DefaultNamesThatCannotBeStoredAreNoneOfThemStored) {
 // The transaction of a generation with default names takes the lock before the first field:
 // while another program holds it, nothing is written.
 TEST_F(FieldFileFaultTest, DefaultNamesUnderAnotherProgramsLockWriteNoModule) {
+    const test_support::ShortLockWait shortWait;
     plantRecords("", true);
     keys.enter().enter().line("D"); // print, format, naming D
     keys.enter();                   // the pause after the failure
@@ -535,4 +538,4 @@ TEST_F(FieldFileFaultTest, EachTypedNameIsStoredAsItIsGiven) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

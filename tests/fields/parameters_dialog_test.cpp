@@ -4,7 +4,7 @@
 
 #include "fields_fixture.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 namespace {
 
 constexpr std::string_view prompts[] = {
@@ -209,4 +209,4 @@ TEST_F(ParametersDialogTest, NineCharacterPrefaceIsUsedWhole) {
 }
 
 } // namespace
-} // namespace korvante::testing
+} // namespace korvante::tests

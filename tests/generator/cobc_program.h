@@ -13,7 +13,7 @@
 #include "support/cobc.h"
 #include "support/files.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::cobcInstalled;
 
@@ -57,4 +57,4 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
     return out;
 }
 
-} // namespace korvante::testing
+} // namespace korvante::tests

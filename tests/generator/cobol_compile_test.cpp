@@ -17,17 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::cobcInstalled;
+using test_support::cobcInstalled;
 
 // Named input fields of the example form with the preface CM-.
-const GenerationParameters custupd = testing::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL");
+const GenerationParameters custupd = tests::dialogParameters("CUST", "CM-", "1", "CUSTUPD.CBL");
 // A new form CUST generated with default names: the parameter records as created.
-const GenerationParameters custDefaults = testing::dialogParameters("CUST", "CUST-", "1", "CUST");
+const GenerationParameters custDefaults = tests::dialogParameters("CUST", "CUST-", "1", "CUST");
 
 // Sixteen input fields, one more than the compare tables hold: four rows of
 // alphanumeric and numeric fields of every picture kind.
-testing::Form sixteenFields() {
-    return testing::Form()
+tests::Form sixteenFields() {
+    return tests::Form()
         .row(1, " Code XXXXXX  Number 9999  Amount ZZZ,ZZ9.99-  Rate 99.999")
         .row(2, " Name XXXXXXXXXXXXXXXXXXXX  Town XXXXXXXXXXXX  Zip 99999")
         .row(4, " Qty ZZZ9-  Price ZZZZ9.99  Big 9999999999  Small ZZZZZZZ9-")
@@ -35,8 +35,8 @@ testing::Form sixteenFields() {
 }
 
 // Every one of the 20 rows holds a label and a field.
-testing::Form everyRow() {
-    testing::Form form;
+tests::Form everyRow() {
+    tests::Form form;
     for (int r = 1; r <= 20; ++r) {
         const std::string n = twoDigits(static_cast<unsigned>(r));
         form.row(r, " Row " + n + (r % 2 ? "   XXXXXXXXXX" : "   ZZZ9.99-"));
@@ -49,7 +49,7 @@ void PrintTo(const CompileCase& c, std::ostream* os);
 
 struct CompileCase {
     const char* name;
-    testing::Form form;
+    tests::Form form;
     GenerationParameters params;
     std::string preface;
     std::vector<std::string> names; // default names for the fields beyond the list
@@ -78,18 +78,18 @@ public:
     fs::path dir;
 };
 
-testing::CompiledForm compileCase(const fs::path& dir, const CompileCase& c, Dialect dialect) {
-    testing::StubSource source;
+tests::CompiledForm compileCase(const fs::path& dir, const CompileCase& c, Dialect dialect) {
+    tests::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    return testing::compileForm(dir, c.form, c.params, source, dialect);
+    return tests::compileForm(dir, c.form, c.params, source, dialect);
 }
 
 // Every one compiles, and the checks find nothing to warn about (notes of numbers the classic
 // entry cannot take are no warnings).
 TEST_P(CobolCompile, CompilesWithoutErrors) {
-    const testing::CompiledForm out = compileCase(dir, GetParam(), Dialect::Classic);
+    const tests::CompiledForm out = compileCase(dir, GetParam(), Dialect::Classic);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     EXPECT_TRUE(out.compiled) << out.log;
     EXPECT_TRUE(fs::exists(dir / "FORMOUT9")) << out.log;
@@ -98,7 +98,7 @@ TEST_P(CobolCompile, CompilesWithoutErrors) {
 }
 
 TEST_P(CobolCompile, ScreenDialectCompilesWithoutErrorsOrWarnings) {
-    const testing::CompiledForm out = compileCase(dir, GetParam(), Dialect::Screen);
+    const tests::CompiledForm out = compileCase(dir, GetParam(), Dialect::Screen);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     EXPECT_TRUE(out.compiled) << out.log;
     EXPECT_EQ(out.log, "") << "cobc warned";
@@ -109,28 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, CobolCompile,
     ::testing::Values(
         CompileCase{"ExampleOwnNames",
-                    testing::exampleForm(),
+                    tests::exampleForm(),
                     custupd,
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {}},
-        CompileCase{"ExampleDefaultNames", testing::exampleForm(), custDefaults, "CUST-", {}, {}},
+        CompileCase{"ExampleDefaultNames", tests::exampleForm(), custDefaults, "CUST-", {}, {}},
         CompileCase{"SixteenInputFields", sixteenFields(), custDefaults, "CUST-", {}, {}},
         CompileCase{"NonInputField",
-                    testing::exampleForm(),
+                    tests::exampleForm(),
                     custupd,
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {true, false, true}},
         CompileCase{"TwoKeyFields",
-                    testing::exampleForm(),
-                    testing::dialogParameters("CUST", "CM-", "2", "CUSTUPD.CBL"),
+                    tests::exampleForm(),
+                    tests::dialogParameters("CUST", "CM-", "2", "CUSTUPD.CBL"),
                     "CM-",
                     {"CUST-NO", "CUST-NAME", "SALES"},
                     {}},
         CompileCase{"TwentyRows", everyRow(), custDefaults, "CUST-", {}, {}},
-        CompileCase{
-            "PicturesToColumn80", testing::longPictureForm(), custDefaults, "CUST-", {}, {}}),
+        CompileCase{"PicturesToColumn80", tests::longPictureForm(), custDefaults, "CUST-", {}, {}}),
     [](const ::testing::TestParamInfo<CompileCase>& p) { return std::string(p.param.name); });
 
 // n Z, a comma after each but the last.
@@ -150,7 +149,7 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
     ASSERT_FALSE(dir.empty());
     const CompileCase c{
         "RejectedPictures",
-        testing::Form()
+        tests::Form()
             .row(1, " Key 999999")
             .row(2, " Date 99-99  Ver 9.9.9  Qty 9Z  Amt 9--.9  Rate Z.Z9  Due 99-99")
             .row(3, " Total " + commaSeparated(31) + "9.99-")
@@ -161,7 +160,7 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
         {},
         {true, true, true, true, true, true, false}};
     const auto compile = [&](Dialect dialect) { return compileCase(dir, c, dialect); };
-    const testing::CompiledForm screen = compile(Dialect::Screen);
+    const tests::CompiledForm screen = compile(Dialect::Screen);
     ASSERT_EQ(screen.failures, std::vector<std::string>{});
     EXPECT_TRUE(screen.compiled) << screen.log;
     EXPECT_EQ(screen.log, "") << "cobc warned";
@@ -182,7 +181,7 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
     };
     EXPECT_EQ(notes, expected);
 
-    const testing::CompiledForm classic = compile(Dialect::Classic);
+    const tests::CompiledForm classic = compile(Dialect::Classic);
     EXPECT_FALSE(classic.compiled);
     // Each picture but the long ones; the long ones, taken, get the classic entry's note.
     std::size_t rejected = 0;
@@ -208,8 +207,8 @@ TEST(CobolCompileAllWarnings, OnlyTheTwoOfTheRecordLayout) {
         SCOPED_TRACE(dialect == Dialect::Classic ? "classic" : "screen");
         const fs::path dir = test_support::makeTempDir("korvante-cobc-");
         ASSERT_FALSE(dir.empty());
-        const testing::CompiledForm out = compileCase(
-            dir, CompileCase{"Example", testing::exampleForm(), custDefaults, "CUST-", {}, {}},
+        const tests::CompiledForm out = compileCase(
+            dir, CompileCase{"Example", tests::exampleForm(), custDefaults, "CUST-", {}, {}},
             dialect);
         ASSERT_EQ(out.failures, std::vector<std::string>{});
         ASSERT_TRUE(out.compiled) << out.log;

@@ -23,12 +23,12 @@ namespace korvante {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::dialogParameters;
-using testing::Form;
+using tests::dialogParameters;
+using tests::Form;
 
 // The example form, its rows 1 to 3 with one field each at column 27.
 Form example() {
-    return testing::exampleForm();
+    return tests::exampleForm();
 }
 // A form of one row (form line 3).
 Form oneRow(const std::string& text) {
@@ -479,11 +479,11 @@ TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
     const bool screen = dialect == Dialect::Screen;
     const ScreenOutcome expected =
         screen && c.screen ? *c.screen : ScreenOutcome{c.warning, c.problem, false};
-    testing::StubSource source;
+    tests::StubSource source;
     source.names = c.names;
     source.inputs = c.inputs;
     source.preface = c.preface;
-    const testing::CompiledForm out = testing::compileForm(dir_, c.form, c.params, source, dialect);
+    const tests::CompiledForm out = tests::compileForm(dir_, c.form, c.params, source, dialect);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     std::string shown, warned;
     for (const CompileWarning& w : out.warnings) {
@@ -493,7 +493,7 @@ TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
     }
     if (c.in != In::Both && (c.in == In::Screen) != screen) {
         EXPECT_EQ(warned, "");
-        if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+        if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
         EXPECT_TRUE(out.compiled) << out.log;
         return;
     }
@@ -507,7 +507,7 @@ TEST_P(CompileCauses, WarnedAndRejectedByTheCompiler) {
     const bool rejected = std::any_of(out.warnings.begin(), out.warnings.end(),
                                       [](const CompileWarning& w) { return w.rejected(); });
     EXPECT_EQ(rejected, !expected.note) << "warnings:" << shown;
-    if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     EXPECT_EQ(out.compiled, expected.note) << "warnings:" << shown << "\n" << out.log;
 }
 
@@ -522,10 +522,10 @@ INSTANTIATE_TEST_SUITE_P(Table, CompileCauses,
 
 TEST(CompileChecks, FieldWarningsNameTheFormLineAndColumn) {
     const Form form = Form().row(2, " A 99-9").row(7, "     B 9Z");
-    testing::StubSource source;
-    const testing::CompiledForm out = [&] {
+    tests::StubSource source;
+    const tests::CompiledForm out = [&] {
         const fs::path dir = test_support::makeTempDir("korvante-causes-");
-        testing::CompiledForm o = testing::compileForm(dir, form, custDefaults, source);
+        tests::CompiledForm o = tests::compileForm(dir, form, custDefaults, source);
         fs::remove_all(dir);
         return o;
     }();
@@ -598,7 +598,7 @@ TEST(CompileChecks, PictureProblemsByRule) {
 // and as screen items as the screen dialect does: cobc rejects exactly those with a picture
 // problem, in both places.
 TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
-    if (!testing::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     std::vector<std::string> pictures;
     const std::string chars = "9Z-.,";
     std::vector<std::string> level = {"9", "Z"};

@@ -186,12 +186,12 @@ TEST_P(CopybookCompile, WarnsExactlyWhenCobcRejects) {
     const CopybookCase& c = GetParam();
     const fs::path dir = test_support::makeTempDir("korvante-copybook-");
     if (!c.copybook.empty()) test_support::writeFile(dir / "CUSTREC.CPY", c.copybook);
-    testing::StubSource source;
+    tests::StubSource source;
     source.names = {"CUST-NO", "CUST-NAME", "SALES"};
     source.preface = "CM-";
     source.copylibNamed = true;
-    const testing::CompiledForm out =
-        testing::compileForm(dir, testing::exampleForm(), copylibParameters(c.fdIncluded), source);
+    const tests::CompiledForm out =
+        tests::compileForm(dir, tests::exampleForm(), copylibParameters(c.fdIncluded), source);
     ASSERT_EQ(out.failures, std::vector<std::string>{});
     if (c.warning.empty()) {
         for (const CompileWarning& w : out.warnings) ADD_FAILURE() << w.text;

@@ -9,8 +9,8 @@
 namespace korvante {
 namespace {
 
-using testing::Form;
-using testing::linesWith;
+using tests::Form;
+using tests::linesWith;
 using Lines = std::vector<std::string>;
 
 std::string spaces(int n) {
@@ -25,7 +25,7 @@ Form numericFields(int n) {
 }
 
 TEST(GenerationDriver, FieldsAreSettledInScanOrderBeforeTheirLines) {
-    struct Recorder : testing::StubSource {
+    struct Recorder : tests::StubSource {
         const MemoryModules* out = nullptr;
         std::vector<std::size_t> formoutLinesAtSettle;
         Settlement settle(const FormItem& field, FieldSource& settled) override {
@@ -35,10 +35,9 @@ TEST(GenerationDriver, FieldsAreSettledInScanOrderBeforeTheirLines) {
     } source;
     MemoryModules out;
     source.out = &out;
-    GenerationParameters params = testing::noCopylibParameters("CUST", "1");
-    ASSERT_EQ(
-        generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, out),
-        GenerationEnd::Complete);
+    GenerationParameters params = tests::noCopylibParameters("CUST", "1");
+    ASSERT_EQ(generateModules(tests::exampleForm().text(), ScreenMode::Screen, params, source, out),
+              GenerationEnd::Complete);
     ASSERT_EQ(source.seen.size(), 3u);
     EXPECT_EQ(source.seen[0].text, "999999");
     EXPECT_EQ(source.seen[1].text, std::string(45, 'X'));
@@ -48,7 +47,7 @@ TEST(GenerationDriver, FieldsAreSettledInScanOrderBeforeTheirLines) {
 }
 
 TEST(GenerationDriver, NothingMoreIsWrittenOnceTheFieldSourceStopsOrRestarts) {
-    struct EndsAtSecond : testing::StubSource {
+    struct EndsAtSecond : tests::StubSource {
         Settlement end = Settlement::Stop;
         Settlement settle(const FormItem& field, FieldSource& settled) override {
             if (seen.size() == 1) {
@@ -66,9 +65,9 @@ TEST(GenerationDriver, NothingMoreIsWrittenOnceTheFieldSourceStopsOrRestarts) {
         EndsAtSecond source;
         source.end = end;
         MemoryModules out;
-        GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+        GenerationParameters params = tests::noCopylibParameters("CUST", "1");
         EXPECT_EQ(
-            generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, out),
+            generateModules(tests::exampleForm().text(), ScreenMode::Screen, params, source, out),
             expected);
         EXPECT_EQ(source.seen.size(), 2u);
         // The first field is written, the second and the tails are not.
@@ -80,9 +79,9 @@ TEST(GenerationDriver, NothingMoreIsWrittenOnceTheFieldSourceStopsOrRestarts) {
 }
 
 TEST(GenerationDriver, TextWithoutFieldsInScreenMode) {
-    testing::StubSource source;
-    const auto out = testing::generate(Form().row(2, " Hello").row(5, " World"), ScreenMode::Screen,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    tests::StubSource source;
+    const auto out = tests::generate(Form().row(2, " Hello").row(5, " World"), ScreenMode::Screen,
+                                     tests::noCopylibParameters("CUST", "1"), source);
     const std::pair<Module, std::string> expected[] = {
         {Module::Formout1,
          "\n       P-0060-LOAD-TABLES.\n\n\n           MOVE 00 TO COMPARE-SUB-MAX.\n"
@@ -108,9 +107,9 @@ TEST(GenerationDriver, TextWithoutFieldsInScreenMode) {
 }
 
 TEST(GenerationDriver, ReportModeWritesBodyLinesOnly) {
-    testing::StubSource source;
-    const auto out = testing::generate(testing::exampleForm(), ScreenMode::Report,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    tests::StubSource source;
+    const auto out = tests::generate(tests::exampleForm(), ScreenMode::Report,
+                                     tests::noCopylibParameters("CUST", "1"), source);
     const std::pair<Module, std::string> expected[] = {
         {Module::Formout2, "\n           MOVE CUST-N01-01 TO COMPARE-VALUE-9 (01).\n"
                            "\n           MOVE CUST-C02-01 TO COMPARE-VALUE-X (02).\n"
@@ -142,9 +141,9 @@ TEST(GenerationDriver, ReportModeWritesBodyLinesOnly) {
 }
 
 TEST(GenerationDriver, SixteenInputFieldsFillFifteenTableEntries) {
-    testing::StubSource source;
-    const auto out = testing::generate(numericFields(16), ScreenMode::Screen,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    tests::StubSource source;
+    const auto out = tests::generate(numericFields(16), ScreenMode::Screen,
+                                     tests::noCopylibParameters("CUST", "1"), source);
     const auto moves = linesWith(out, Module::Formout2, "TO COMPARE-VALUE-9");
     ASSERT_EQ(moves.size(), 16u);
     EXPECT_EQ(moves.front(), "           MOVE CUST-N01-01 TO COMPARE-VALUE-9 (01).");
@@ -272,10 +271,10 @@ TEST(GenerationDriver, KeyFieldsAndStepsBack) {
          {rec, key, item(5, 1), "           05  CUST-N01-03                 PIC 9(02)."}},
     };
     for (const auto& c : cases) {
-        testing::StubSource source;
+        tests::StubSource source;
         source.inputs = c.inputs;
-        const auto out = testing::generate(numericFields(c.fields), ScreenMode::Screen,
-                                           testing::noCopylibParameters("CUST", c.keys), source);
+        const auto out = tests::generate(numericFields(c.fields), ScreenMode::Screen,
+                                         tests::noCopylibParameters("CUST", c.keys), source);
         EXPECT_EQ(acceptOutline(out), c.accept) << c.what;
         const auto& layout = out.lines(Module::Formout8);
         EXPECT_EQ(Lines(layout.begin() + 4, layout.end()), c.record) << c.what;
@@ -283,10 +282,10 @@ TEST(GenerationDriver, KeyFieldsAndStepsBack) {
 }
 
 TEST(GenerationDriver, FieldNotEnteredLeavesNoGapInTheTables) {
-    testing::StubSource source;
+    tests::StubSource source;
     source.inputs = {true, false, true};
-    const auto out = testing::generate(numericFields(3), ScreenMode::Screen,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    const auto out = tests::generate(numericFields(3), ScreenMode::Screen,
+                                     tests::noCopylibParameters("CUST", "1"), source);
     EXPECT_EQ(linesWith(out, Module::Formout1, "NAME-TAB-FIELD"),
               (Lines{"           MOVE \"N01-01\" TO NAME-TAB-FIELD (01, 01).",
                      "           MOVE \"N01-03\" TO NAME-TAB-FIELD (01, 02)."}));
@@ -340,14 +339,13 @@ TEST(GenerationDriver, NamesInTheGeneratedStatements) {
           "               07  CM-AMT01                  PIC 9(04)."}},
     };
     for (const auto& c : cases) {
-        testing::StubSource source;
+        tests::StubSource source;
         source.names = {c.name};
         source.preface = c.preface;
         source.copylibNamed = c.copylib;
-        GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+        GenerationParameters params = tests::noCopylibParameters("CUST", "1");
         if (c.copylib) params.copylibName.assign("CUSTCPY");
-        const auto out =
-            testing::generate(Form().row(1, c.row), ScreenMode::Screen, params, source);
+        const auto out = tests::generate(Form().row(1, c.row), ScreenMode::Screen, params, source);
         Lines got;
         for (Module m : {Module::Formout2, Module::Formout3, Module::Formout4})
             for (const auto& line : linesWith(out, m, " MOVE ")) got.push_back(line);
@@ -365,9 +363,9 @@ TEST(GenerationDriver, NamesInTheGeneratedStatements) {
 TEST(GenerationDriver, HundredthInputFieldWrapsTheEntryCounter) {
     Form form;
     for (int row = 1; row <= 20; ++row) form.row(row, "9 9 9 9 9");
-    testing::StubSource source;
-    const auto out = testing::generate(form, ScreenMode::Screen,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    tests::StubSource source;
+    const auto out =
+        tests::generate(form, ScreenMode::Screen, tests::noCopylibParameters("CUST", "1"), source);
     ASSERT_EQ(source.seen.size(), 100u);
     EXPECT_EQ(linesWith(out, Module::Formout7, "-ENTER-N20-05"),
               (Lines{"       P-7000-ENTER-N20-05."}));
@@ -398,9 +396,9 @@ TEST(GenerationDriver, NumericRecordItems) {
         {"9,999,999", "PIC 9(07)."},
     };
     for (const auto& c : cases) {
-        testing::StubSource source;
-        const auto out = testing::generate(Form().row(1, c.picture), ScreenMode::Screen,
-                                           testing::noCopylibParameters("CUST", "0"), source);
+        tests::StubSource source;
+        const auto out = tests::generate(Form().row(1, c.picture), ScreenMode::Screen,
+                                         tests::noCopylibParameters("CUST", "0"), source);
         EXPECT_EQ(linesWith(out, Module::Formout8, " PIC "),
                   (Lines{"           05  CUST-N01-01                 " + c.pic}))
             << c.picture;

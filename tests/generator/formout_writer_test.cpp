@@ -9,7 +9,7 @@
 namespace korvante {
 namespace {
 
-using testing::printRecord;
+using tests::printRecord;
 
 std::string spaces(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
@@ -116,10 +116,10 @@ TEST(FormoutWriter, RowItems) {
           "         05  PR-N01-01              PIC 999.", filler("X(18) VALUE  SPACES.")}},
     };
     for (const auto& c : cases) {
-        testing::StubSource source;
+        tests::StubSource source;
         source.names = c.names;
-        const auto out = testing::generate(testing::Form().row(1, c.row), c.mode,
-                                           testing::noCopylibParameters("CUST", "1"), source);
+        const auto out = tests::generate(tests::Form().row(1, c.row), c.mode,
+                                         tests::noCopylibParameters("CUST", "1"), source);
         EXPECT_EQ(printRecord(out, 1), c.items) << c.what;
         for (const auto& line : out.lines(Module::Formout))
             EXPECT_LE(line.size(), 80u) << c.what << ": " << line;
@@ -127,9 +127,9 @@ TEST(FormoutWriter, RowItems) {
 }
 
 TEST(FormoutWriter, EveryRowGetsItsRecord) {
-    testing::StubSource source;
-    const auto out = testing::generate(testing::Form().row(1, "A").row(2, "B"), ScreenMode::Screen,
-                                       testing::noCopylibParameters("CUST", "1"), source);
+    tests::StubSource source;
+    const auto out = tests::generate(tests::Form().row(1, "A").row(2, "B"), ScreenMode::Screen,
+                                     tests::noCopylibParameters("CUST", "1"), source);
     const std::vector<std::string> blank = {
         "         05  FILLER                 PIC X(1)  VALUE SPACES."};
     for (int row = 3; row <= 20; ++row) EXPECT_EQ(printRecord(out, row), blank) << row;

@@ -9,7 +9,7 @@
 #include "generator/generation_driver.h"
 #include "support/example_form.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 struct Form {
     std::array<std::string, 20> rows;
@@ -91,4 +91,4 @@ inline MemoryModules generate(const Form& form, ScreenMode mode, GenerationParam
     return out;
 }
 
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -13,7 +13,7 @@
 
 #include "support/files.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 using test_support::goldenPath;
 
@@ -54,4 +54,4 @@ inline ::testing::AssertionResult matchesGolden(const std::string& name,
     return failure;
 }
 
-} // namespace korvante::testing
+} // namespace korvante::tests

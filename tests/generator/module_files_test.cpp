@@ -26,10 +26,10 @@ constexpr Module allModules[] = {Module::Formout,  Module::Formout1, Module::For
                                  Module::Formout7, Module::Formout8};
 
 void generateInto(ModuleSink& sink) {
-    testing::StubSource source;
-    GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+    tests::StubSource source;
+    GenerationParameters params = tests::noCopylibParameters("CUST", "1");
     ASSERT_EQ(
-        generateModules(testing::exampleForm().text(), ScreenMode::Screen, params, source, sink),
+        generateModules(tests::exampleForm().text(), ScreenMode::Screen, params, source, sink),
         GenerationEnd::Complete);
 }
 

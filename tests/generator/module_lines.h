@@ -6,7 +6,7 @@
 
 #include "generator/module_sink.h"
 
-namespace korvante::testing {
+namespace korvante::tests {
 
 // The item lines of record PRINT-nn in FORMOUT.
 inline std::vector<std::string> printRecord(const MemoryModules& out, int row) {
@@ -34,4 +34,4 @@ inline std::vector<std::string> linesWith(const MemoryModules& out, Module m,
     return picked;
 }
 
-} // namespace korvante::testing
+} // namespace korvante::tests

@@ -68,7 +68,7 @@ TEST_F(ProgramBuilder, WorkedExampleMatchesGolden) {
     write("FORMOUT9.COB", std::string(5000, 'x') + "\n"); // an earlier program is replaced
     const ProgramBuild got = buildProgram(custupd, dir);
     EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
-    EXPECT_TRUE(testing::matchesGolden("program_worked_example.txt", read("FORMOUT9.COB")));
+    EXPECT_TRUE(tests::matchesGolden("program_worked_example.txt", read("FORMOUT9.COB")));
     EXPECT_EQ(entries(), (std::set<std::string>{"FORMIN3", "FORMOUT9.COB"}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(ProgramBuilder, ModulesAreCopiedInPlaceOfTheirDirectives) {
                      "INSERT REMAINDER\n");
     const ProgramBuild got = buildProgram(custupd, dir);
     EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
-    EXPECT_TRUE(testing::matchesGolden("program_modules.txt", read("FORMOUT9.COB")));
+    EXPECT_TRUE(tests::matchesGolden("program_modules.txt", read("FORMOUT9.COB")));
 }
 
 TEST_F(ProgramBuilder, SkeletonLinesAndDirectives) {

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::exampleForm;
-using testing::matchesGolden;
+using tests::exampleForm;
+using tests::matchesGolden;
 using Lines = std::vector<std::string>;
 
 // Data file CUST, preface CM-, one key field, no copylib, program CUSTUPD.CBL.
@@ -37,17 +37,17 @@ GenerationParameters custupd() {
 }
 
 // The example form's fields named CUST-NO, CUST-NAME and SALES, preface CM-.
-testing::StubSource ownNames() {
-    testing::StubSource source;
+tests::StubSource ownNames() {
+    tests::StubSource source;
     source.names = {"CUST-NO", "CUST-NAME", "SALES"};
     source.preface = "CM-";
     return source;
 }
 
 TEST(ScreenDialect, ExampleFormModulesMatchGolden) {
-    testing::StubSource source = ownNames();
+    tests::StubSource source = ownNames();
     const auto out =
-        testing::generate(exampleForm(), ScreenMode::Screen, custupd(), source, Dialect::Screen);
+        tests::generate(exampleForm(), ScreenMode::Screen, custupd(), source, Dialect::Screen);
     const std::pair<Module, const char*> files[] = {
         {Module::Formout4, "screen_FORMOUT4.txt"},
         {Module::Formout5, "screen_FORMOUT5.txt"},
@@ -60,19 +60,20 @@ TEST(ScreenDialect, ExampleFormModulesMatchGolden) {
 
     // The compare tables, the record's initial values and the record layout are the classic
     // ones, so that both programs read the same data file.
-    testing::StubSource classicSource = ownNames();
-    const auto classic = testing::generate(exampleForm(), ScreenMode::Screen, custupd(),
-                                           classicSource, Dialect::Classic);
+    tests::StubSource classicSource = ownNames();
+    const auto classic = tests::generate(exampleForm(), ScreenMode::Screen, custupd(),
+                                         classicSource, Dialect::Classic);
     for (Module m : {Module::Formout1, Module::Formout2, Module::Formout3, Module::Formout8})
         EXPECT_EQ(out.text(m), classic.text(m)) << moduleFileName(m);
     EXPECT_TRUE(classic.lines(Module::Formout5).empty());
 }
 
 TEST(ScreenDialect, CompleteProgramFromTheSampleSkeletonMatchesGolden) {
-    const fs::path dir = test_support::makeTempDir("korvante-screen-");
+    const test_support::ScratchDir scratch("korvante-screen-");
+    const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
     fs::copy_file(test_support::screenSkeletonPath(), dir / "FORMIN3S");
-    testing::StubSource source = ownNames();
+    tests::StubSource source = ownNames();
     GenerationParameters params = custupd();
     ModuleFiles files(dir.string(), Dialect::Screen);
     ASSERT_EQ(generateModules(exampleForm().text(), ScreenMode::Screen, params, source, files,
@@ -83,7 +84,6 @@ TEST(ScreenDialect, CompleteProgramFromTheSampleSkeletonMatchesGolden) {
     ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
     EXPECT_TRUE(
         matchesGolden("screen_program_example.txt", test_support::readFile(dir / "FORMOUT9.COB")));
-    fs::remove_all(dir);
 }
 
 std::string commaSeparated(int n) {
@@ -235,12 +235,12 @@ TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::StubSource source;
+        tests::StubSource source;
         source.inputs = c.inputs;
         source.names = c.names;
         const auto out =
-            testing::generate(testing::Form().row(1, c.row), ScreenMode::Screen,
-                              testing::noCopylibParameters("CUST", "1"), source, Dialect::Screen);
+            tests::generate(tests::Form().row(1, c.row), ScreenMode::Screen,
+                            tests::noCopylibParameters("CUST", "1"), source, Dialect::Screen);
         EXPECT_EQ(body(out, Module::Formout5, 2), c.screen);
         EXPECT_EQ(fieldItems(out), c.storage);
         EXPECT_EQ(body(out, Module::Formout4, 3), c.clears);
@@ -248,19 +248,24 @@ TEST(ScreenDialect, ScreenItemsOfLiteralTextsAndFields) {
 }
 
 TEST(ScreenDialect, ModuleFilesOfEachDialect) {
-    const fs::path dir = test_support::makeTempDir("korvante-screen-");
+    const test_support::ScratchDir scratch("korvante-screen-");
+    const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
+    const Lines classicFiles = {"FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3",
+                                "FORMOUT4", "FORMOUT6", "FORMOUT7", "FORMOUT8"};
+    const Lines screenFiles = {"FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3", "FORMOUT4",
+                               "FORMOUT5", "FORMOUT6", "FORMOUT7", "FORMOUT8"};
     for (Dialect d : {Dialect::Classic, Dialect::Screen}) {
         SCOPED_TRACE(std::string(dialectName(d)));
         fs::remove_all(dir);
         fs::create_directory(dir);
-        testing::StubSource source;
-        GenerationParameters params = testing::noCopylibParameters("CUST", "1");
+        tests::StubSource source;
+        GenerationParameters params = tests::noCopylibParameters("CUST", "1");
         MemoryModules expected;
         ASSERT_EQ(
             generateModules(exampleForm().text(), ScreenMode::Screen, params, source, expected, d),
             GenerationEnd::Complete);
-        testing::StubSource again;
+        tests::StubSource again;
         ModuleFiles files(dir.string(), d);
         ASSERT_EQ(
             generateModules(exampleForm().text(), ScreenMode::Screen, params, again, files, d),
@@ -269,25 +274,25 @@ TEST(ScreenDialect, ModuleFilesOfEachDialect) {
         Lines names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
-        Lines wanted;
-        for (Module m : dialectModules(d)) {
-            wanted.emplace_back(moduleFileName(m));
-            EXPECT_EQ(test_support::readFile(dir / moduleFileName(m)), expected.text(m))
-                << moduleFileName(m);
+        EXPECT_EQ(names, d == Dialect::Screen ? screenFiles : classicFiles);
+        for (int i = 0; i < moduleCount; ++i) {
+            const auto m = static_cast<Module>(i);
+            if (fs::exists(dir / moduleFileName(m))) {
+                EXPECT_EQ(test_support::readFile(dir / moduleFileName(m)), expected.text(m))
+                    << moduleFileName(m);
+            }
         }
-        EXPECT_EQ(names, wanted);
     }
-    fs::remove_all(dir);
 }
 
 // A report form has no screen to show: the screen dialect writes the classic modules.
 TEST(ScreenDialect, ReportModeWritesTheClassicModules) {
-    testing::StubSource screenSource;
-    testing::StubSource classicSource;
-    const auto screen = testing::generate(exampleForm(), ScreenMode::Report, custupd(),
-                                          screenSource, Dialect::Screen);
-    const auto classic = testing::generate(exampleForm(), ScreenMode::Report, custupd(),
-                                           classicSource, Dialect::Classic);
+    tests::StubSource screenSource;
+    tests::StubSource classicSource;
+    const auto screen = tests::generate(exampleForm(), ScreenMode::Report, custupd(), screenSource,
+                                        Dialect::Screen);
+    const auto classic = tests::generate(exampleForm(), ScreenMode::Report, custupd(),
+                                         classicSource, Dialect::Classic);
     for (int m = 0; m < moduleCount; ++m)
         EXPECT_EQ(screen.text(Module(m)), classic.text(Module(m))) << moduleFileName(Module(m));
 }

@@ -107,7 +107,7 @@ void expectWorkingProgram(const fs::path& root) {
     EXPECT_EQ(version.out.rfind("korvante version ", 0), 0u) << version.out;
     ProcessResult help = runProcess({program.string(), "--help"});
     EXPECT_EQ(help.status, 0) << describe(help);
-    EXPECT_NE(help.out.find("sage: korvante"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("usage: korvante"), std::string::npos) << help.out;
     expectStripped(program);
 
     const fs::path skeleton = installedSkeletonPath(program);

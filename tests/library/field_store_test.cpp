@@ -11,6 +11,7 @@
 
 #include "library/form_store.h"
 #include "support/files.h"
+#include "support/lock_wait.h"
 #include "support/other_connection.h"
 #include "support/temp_dir.h"
 
@@ -329,6 +330,7 @@ class FieldStoreLockTest : public FieldStoreTest, public ::testing::WithParamInt
 
 // Each write waits for the lock as long as the library's busy timeout, then fails.
 TEST_P(FieldStoreLockTest, WriteUnderAnotherProgramsLockFailsAndChangesNothing) {
+    const test_support::ShortLockWait shortWait;
     const LockCase& c = GetParam();
     test_support::OtherConnection other("FIELDIN.DAT");
     ASSERT_TRUE(other.ok());

@@ -12,6 +12,7 @@
 
 #include "core/stop_request.h"
 #include "support/files.h"
+#include "support/lock_wait.h"
 #include "support/temp_dir.h"
 
 namespace korvante {
@@ -313,6 +314,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
 }
 
 TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {
+    const test_support::ShortLockWait shortWait;
     makeLibrary();
     ASSERT_EQ(store.write(form("CUST", "before")), FileStatus::ok());
     sqlite3* other = nullptr;

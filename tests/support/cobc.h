@@ -9,6 +9,7 @@
 
 namespace korvante::test_support {
 
+// Whether cobc runs here; the tests that compile skip without it.
 inline bool cobcInstalled() {
     return std::system("cobc --version >/dev/null 2>&1") == 0;
 }

@@ -38,6 +38,7 @@
 #include "generator/generation_driver.h"
 #include "generator/program_builder.h"
 #include "library/field_record.h"
+#include "support/cobc.h"
 
 namespace korvante {
 namespace {
@@ -617,7 +618,7 @@ int report(Dialect dialect, const std::vector<FormResult>& outcomes, bool verbos
 
 int sweep(std::uint64_t first, std::uint64_t count, const std::vector<Dialect>& dialects,
           unsigned jobs, fs::path keep, bool verbose) {
-    if (std::system("cobc --version >/dev/null 2>&1") != 0) {
+    if (!test_support::cobcInstalled()) {
         std::cout << "cobc (GnuCOBOL) is not installed: sweep skipped\n";
         return 77;
     }

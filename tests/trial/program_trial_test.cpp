@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cobc.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -94,7 +95,7 @@ TEST_F(ProgramTrialTest, CobcOutsidePathIsNamedWithItsPackage) {
 }
 
 TEST_F(ProgramTrialTest, WhatCobcSaysOfAProgramThatDoesNotCompile) {
-    if (std::system("cobc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no cobc";
+    if (!test_support::cobcInstalled()) GTEST_SKIP() << "no cobc";
     test_support::writeFile("FORMOUT9.COB", "       IDENTIFICATION DIVISION.\n"
                                             "       PROGRAM-ID. T.\n"
                                             "       PROCEDURE DIVISION.\n"

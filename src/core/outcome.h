@@ -1,22 +1,12 @@
 #pragma once
-// Small values shared across subsystems.
+// Where the run goes after an operation.
 
 #include <string>
 
 namespace korvante {
 
-// Screen mode edits and generates 80 columns; report mode 132.
-enum class ScreenMode {
-    Screen,
-    Report
-};
-
-inline int workingWidth(ScreenMode m) {
-    return m == ScreenMode::Screen ? 80 : 132;
-}
-
-// Where the run goes after an operation: every dialogue returns one of these up the call
-// chain, so nothing ends the program from deep inside and the terminal is always restored.
+// Every dialogue returns one of these up the call chain, so nothing ends the program from deep
+// inside and the terminal is always restored.
 enum class Next {
     MainMenu,   // the main menu, drawn anew
     MenuPrompt, // the menu prompt, without redisplay

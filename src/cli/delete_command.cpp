@@ -1,0 +1,35 @@
+// delete: a form taken out of the library, as F5 does.
+
+#include "cli/command.h"
+#include "cli/libraries.h"
+
+namespace korvante::cli {
+
+namespace {
+
+int runDelete(Console& console, const Arguments& args) {
+    const auto name = nameOperand(console, "delete", args);
+    if (!name) return exitUsage;
+    FormStore forms;
+    if (!openForms(console, forms, LibraryUse::Write)) return exitFailure;
+    const FileStatus status = forms.remove(*name);
+    if (status.isOk()) return exitSuccess;
+    if (status.isInvalidKey())
+        return console.fail(formLibrary + ": no form named " + quoted(*name));
+    return console.fail(failureOf(forms, status));
+}
+
+constexpr Synopsis synopses[] = {{"delete NAME", "delete the form"}};
+
+} // namespace
+
+const Command deleteCommand = {
+    .name = "delete",
+    .usage = "korvante [-C DIR] delete NAME",
+    .synopses = synopses,
+    .description = "Deletes the form from FORMIN.DAT, as F5 does; its field records stay.\n",
+    .options = {},
+    .run = runDelete,
+};
+
+} // namespace korvante::cli

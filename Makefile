@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean sanitize fuzz bench install package sweep
+.PHONY: all build run test clean sanitize fuzz bench bench-smoke install package sweep
 
 all: build
 
@@ -93,12 +93,31 @@ bench:
 	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
 	  --runs $(BENCH_RUNS) --measure $(BENCH_BUILD)/bench/measure_process
 
+# Every benchmark built and run once, briefly, on a small library: a check that they still
+# build and run (CI runs it), not a measurement. A benchmark that reports an error fails it.
+BENCH_SMOKE_FORMS ?= 2000
+bench-smoke:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DKORVANTE_BENCH=ON -DKORVANTE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target korvante korvante_bench make_bench_library \
+	  measure_process
+	KORVANTE_BENCH_FORMS=$(BENCH_SMOKE_FORMS) $(BENCH_BUILD)/bench/korvante_bench \
+	  --benchmark_min_time=0.001 --benchmark_repetitions=1 >$(BENCH_BUILD)/smoke.txt 2>&1; \
+	  status=$$?; cat $(BENCH_BUILD)/smoke.txt; \
+	  test $$status = 0 && ! grep -q 'ERROR OCCURRED' $(BENCH_BUILD)/smoke.txt
+	python3 bench/whole_process.py $(BENCH_BUILD)/korvante $(BENCH_BUILD)/bench/make_bench_library \
+	  --runs 1 --forms $(BENCH_SMOKE_FORMS) --measure $(BENCH_BUILD)/bench/measure_process
+
 # The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
 # SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see
 # tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320 in both).
+# Then the run sweep: RUN_COUNT random forms from seed SEED, each run in tmux in both dialects
+# (tests/e2e/run_sweep_test.cpp; make test runs seeds 1 to 3).
 SEED ?= 1
 COUNT ?= 2000
+RUN_COUNT ?= 40
 SWEEP_DIALECT ?= both
 sweep: build
 	$(BUILD)/tests/compile_sweep --seed $(SEED) --count $(COUNT) --dialect $(SWEEP_DIALECT) \
 	  --jobs $(JOBS)
+	KORVANTE_RUN_SWEEP_SEED=$(SEED) KORVANTE_RUN_SWEEP_COUNT=$(RUN_COUNT) \
+	  $(BUILD)/tests/e2e_tests --gtest_filter='RunSweep.*'

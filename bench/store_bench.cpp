@@ -14,7 +14,14 @@
 namespace korvante {
 namespace {
 
-constexpr int libraryForms = 100000;
+// The large library: 100,000 forms, or KORVANTE_BENCH_FORMS of them for a smoke run.
+int benchForms() {
+    const char* given = std::getenv("KORVANTE_BENCH_FORMS");
+    const int forms = given != nullptr ? std::atoi(given) : 0;
+    return forms > 0 && forms <= 100000 ? forms : 100000;
+}
+
+const int libraryForms = benchForms();
 constexpr int pageNames = 49; // names on one page of the form list
 
 // The cached library, opened; skips the benchmark when it cannot be had.

@@ -226,7 +226,7 @@ def start_up(binary, make_library, runs):
     """Start-up time and peak memory with 1 form and with 100,000 forms. The two libraries
     take turns, after one run each to warm the caches, so that a busy machine slows both
     alike."""
-    spaces = {forms: Workspace(make_library, forms, linked=True) for forms in (1, 100000)}
+    spaces = {forms: Workspace(make_library, forms, linked=True) for forms in (1, LARGE)}
     try:
         times = {forms: [] for forms in spaces}
         peaks = {forms: [] for forms in spaces}
@@ -247,7 +247,7 @@ def start_up(binary, make_library, runs):
 def first_list_page(binary, make_library, runs):
     """F2 at the menu prompt until the 49th name is on the screen; the list then pauses
     before its second page, where the program is ended."""
-    ws = Workspace(make_library, 100000, linked=True)
+    ws = Workspace(make_library, LARGE, linked=True)
     try:
         times = []
         for _ in range(runs):
@@ -370,14 +370,14 @@ def cli_export_import_large(binary, make_library):
     """`export --all` of the 100,000-form library into a new directory on a disk (the first of
     TMPDIR, /var/tmp and /tmp), then `import` of that directory into an empty one: one run
     each, time and peak memory."""
-    ws = Workspace(make_library, 100000, linked=True)
+    ws = Workspace(make_library, LARGE, linked=True)
     disk = next(d for d in (os.environ.get("TMPDIR"), "/var/tmp", "/tmp") if d and os.path.isdir(d))
     out = tempfile.mkdtemp(prefix="korvante-forms-", dir=disk)
     target = tempfile.mkdtemp(prefix="korvante-into-", dir=disk)
     try:
         forms = os.path.join(out, "forms")
         exported = run_command(binary, ["export", "--all", forms], ws.path)
-        if len(os.listdir(forms)) != 100000:
+        if len(os.listdir(forms)) != LARGE:
             raise Failure("export --all wrote %d files" % len(os.listdir(forms)))
         imported = run_command(binary, ["import", forms], target)
         return exported, imported
@@ -389,7 +389,7 @@ def cli_export_import_large(binary, make_library):
 
 def cli_list(binary, make_library, runs):
     """`list` of 1, 1,000 and 100,000 forms, taking turns; medians of time and peak memory."""
-    spaces = {forms: Workspace(make_library, forms, linked=True) for forms in (1, 1000, 100000)}
+    spaces = {forms: Workspace(make_library, forms, linked=True) for forms in (1, 1000, LARGE)}
     try:
         times = {forms: [] for forms in spaces}
         peaks = {forms: [] for forms in spaces}
@@ -417,14 +417,14 @@ def cli_figures(binary, make_library, runs):
     row("import of 1,000 form files", "%.0f" % (import_time * 1000), "ms", "<= 1000")
     row("peak memory, import of 1,000 form files", "%d" % import_peak, "KiB", "")
     times, peaks = cli_list(binary, make_library, batch_runs)
-    row("list of 100,000 forms", "%.0f" % (times[100000] * 1000), "ms", "<= 1000")
-    row("list ratio 100,000 forms / 1 form", "%.1f" % (times[100000] / times[1]), "", "<= 10")
+    row("list of 100,000 forms", "%.0f" % (times[LARGE] * 1000), "ms", "<= 1000")
+    row("list ratio 100,000 forms / 1 form", "%.1f" % (times[LARGE] / times[1]), "", "<= 10")
     row("list of 1,000 forms", "%.1f" % (times[1000] * 1000), "ms", "")
     row("list of 1 form", "%.1f" % (times[1] * 1000), "ms", "")
     row("peak memory, list of 1 form", "%d" % peaks[1], "KiB", "")
     row("peak memory, list of 1,000 forms", "%d" % peaks[1000], "KiB", "")
-    row("peak memory, list of 100,000 forms", "%d" % peaks[100000], "KiB", "")
-    row("peak memory ratio, list 100,000 / 1,000", "%.3f" % (peaks[100000] / peaks[1000]), "",
+    row("peak memory, list of 100,000 forms", "%d" % peaks[LARGE], "KiB", "")
+    row("peak memory ratio, list 100,000 / 1,000", "%.3f" % (peaks[LARGE] / peaks[1000]), "",
         "<= 1.05")
     (large_export, _), (large_import, large_import_peak) = cli_export_import_large(
         binary, make_library)
@@ -435,18 +435,27 @@ def cli_figures(binary, make_library, runs):
         "", "<= 1.2")
 
 
+# The large library of the figures; a smoke run (--forms) takes a small one in its place, and
+# its figures are not compared with the targets.
+LARGE = 100000
+
+
 def row(name, value, unit, target):
     print("%-52s %12s %-6s %s" % (name, value, unit, target))
 
 
 def main():
+    global LARGE
     parser = argparse.ArgumentParser()
     parser.add_argument("korvante")
     parser.add_argument("make_library")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--only", choices=["cli"])
     parser.add_argument("--measure", required=True)
+    parser.add_argument("--forms", type=int, default=LARGE,
+                        help="forms of the large library (a smaller one for a smoke run)")
     args = parser.parse_args()
+    LARGE = args.forms
     global MEASURE
     MEASURE = os.path.abspath(args.measure)
     binary = os.path.abspath(args.korvante)
@@ -455,6 +464,8 @@ def main():
 
     print("Whole-process figures, medians of %d runs, pty %d x %d, TERM=%s" %
           (runs, COLS, ROWS, ENV["TERM"]))
+    if LARGE != 100000:
+        print("Smoke run: %d forms stand for 100,000; no figure means anything" % LARGE)
     print("%-52s %12s %-6s %s" % ("figure", "value", "unit", "target"))
     try:
         if args.only == "cli":
@@ -465,8 +476,8 @@ def main():
         row("bytes for one F5 insert (full form)", "%d" % insert_bytes(binary, make_library, runs),
             "B", "")
         times, peaks = start_up(binary, make_library, runs)
-        small_time, large_time = times[1], times[100000]
-        small_peak, large_peak = peaks[1], peaks[100000]
+        small_time, large_time = times[1], times[LARGE]
+        small_peak, large_peak = peaks[1], peaks[LARGE]
         row("start-up to the menu, 1 form", "%.1f" % (small_time * 1000), "ms", "<= 20")
         row("start-up to the menu, 100,000 forms", "%.1f" % (large_time * 1000), "ms", "<= 20")
         row("start-up ratio 100,000 / 1", "%.3f" % (large_time / small_time), "", "<= 1.1")

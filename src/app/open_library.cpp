@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "library/field_store.h"
+#include "library/form_unit.h"
+
 namespace korvante {
 
 namespace {
@@ -24,6 +27,16 @@ Outcome openFormLibrary(Terminal& terminal, FormStore& forms) {
         status = forms.open();
     }
     if (!status.isOk()) return unusable(forms, status);
+    // A form change cut short by a crash is settled before anything reads the records. A
+    // failure leaves it for the next save or run; the generation reports a file it cannot use.
+    bool open = false;
+    {
+        FieldStore reading;
+        open = reading.openForReading().isOk() && unitsOpen(reading);
+    }
+    FieldStore fields;
+    if (open && fields.openExisting().isOk())
+        static_cast<void>(settleInterruptedUnits(forms, fields));
     return Outcome{.next = Next::MainMenu, .message = {}, .exitStatus = 0};
 }
 

@@ -32,6 +32,10 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
         console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
                         fieldLibrary + " is left out: a form file holds fields 01 to 99 on " +
                         "lines 01 to 99, and no generation reads it");
+    for (const std::string& key : file.unplaced)
+        console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
+                        fieldLibrary + " is left out: no field of the form has its ordinals, " +
+                        "and no generation reads it");
     if (auto problem = formFileProblem(file.file)) {
         console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "cli/form_file_records.h"
 
+#include <map>
+
 namespace korvante::cli {
 
 namespace {
@@ -42,6 +44,18 @@ FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldReco
             else
                 out.leftOut.emplace_back(bytes.substr(0, FieldKey::size()));
         }
+    }
+    // A form file names a field's record by the field: a record whose ordinals no field of the
+    // rows has (a field that is gone) is not read by any generation of them.
+    if (!out.file.fields.empty()) {
+        std::map<FieldOrdinals, FieldSourceRecord> placed;
+        for (const FieldPlace& p : fieldPlaces(form.lines, workingWidth(out.file.mode)))
+            if (auto it = out.file.fields.find(p.ordinals); it != out.file.fields.end())
+                placed.insert(*it);
+        for (const auto& [o, field] : out.file.fields)
+            if (!placed.contains(o))
+                out.unplaced.push_back(fieldKey(form.name, o.line, o.field).str());
+        out.file.fields = std::move(placed);
     }
     return out;
 }

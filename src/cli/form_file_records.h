@@ -15,6 +15,8 @@ struct FormFileOfLibrary {
     // The keys of records that no generation reads and a form file has no place for (a line
     // or field ordinal that is not 01 to 99); they are left out.
     std::vector<std::string> leftOut;
+    // The keys of field records whose ordinals no field of the rows has; left out as well.
+    std::vector<std::string> unplaced;
 };
 
 // records: the form's records in FIELDIN.DAT (readFormRecords). The mode is the narrowest

@@ -1,5 +1,10 @@
 // import: forms from form files and plain text files, all stored in one call or none.
 //
+// With --replace the forms and their records are one unit (library/form_unit.h): FIELDIN.DAT
+// keeps what it held before beside the new records until FORMIN.DAT has committed, so a crash
+// anywhere leaves each form with its old rows and records or its new ones; the next run
+// settles it. Without --replace every form is new, and what follows holds.
+//
 // FORMIN.DAT and FIELDIN.DAT are two SQLite files, and SQLite commits them separately. Every
 // change of the call is made inside one transaction per file and written to each file's log
 // before either is committed; then FIELDIN.DAT is committed, and FORMIN.DAT last. A failure
@@ -41,6 +46,7 @@
 #include "core/quoting.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
+#include "library/form_unit.h"
 
 namespace korvante::cli {
 
@@ -126,7 +132,7 @@ std::optional<Incoming> formOfFile(Console& console, const std::string& path, st
 }
 
 void notAFormFile(Console& console, const std::string& shown) {
-    console.message(shown + ":1: not a form file (its first line is not \"korvante form 1\"); " +
+    console.message(shown + ":1: not a form file (its first line is not \"korvante form 2\"); " +
                     "--name NAME imports it as a text form, as F4 does");
 }
 
@@ -278,6 +284,18 @@ public:
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(failureOf(forms_, s));
         if (!openFields(judged)) return abandon({});
+        // Forms replaced with their field records are one unit of the whole call: for that
+        // the files are held (the memory grows with them only here).
+        if (replace_ && fieldsOpen_) {
+            std::vector<Incoming> incoming;
+            const bool all = forEachSource(console_, operands, [&](const std::string& path) {
+                auto in = reader.read(console_, path);
+                if (in) incoming.push_back(std::move(*in));
+                return in.has_value();
+            });
+            if (!all) return abandon({});
+            return replaceAll(incoming);
+        }
 
         Progress progress(console_, "import: storing", judged.files);
         std::vector<bool> stored(judged.names.size(), false);
@@ -327,6 +345,22 @@ public:
     }
 
 private:
+    // --replace with FIELDIN.DAT: the forms and their records as one unit.
+    int replaceAll(const std::vector<Incoming>& incoming) {
+        FormUnit unit(forms_, fields_);
+        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failureText());
+        Progress progress(console_, "import: storing", incoming.size());
+        std::size_t done = 0;
+        for (const Incoming& in : incoming) {
+            const FileStatus s =
+                in.formFile ? unit.replace(in.form, in.records) : unit.store(in.form);
+            if (!s.isOk()) return console_.fail(unit.failureText());
+            progress.step(++done);
+        }
+        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failureText());
+        return exitSuccess;
+    }
+
     bool openForms() {
         FileStatus s = forms_.open(formLibrary);
         if (s == FileStatus::missing()) {
@@ -334,6 +368,7 @@ private:
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
+        if (s.isOk()) settleUnits(console_);
         if (s.isOk()) return true;
         console_.message(failureOf(forms_, s));
         return false;

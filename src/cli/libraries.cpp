@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "cli/form_names.h"
+#include "library/form_unit.h"
 
 namespace korvante::cli {
 
@@ -11,6 +12,7 @@ std::string failureOf(const FormStore& forms, FileStatus status) {
 }
 
 bool openForms(Console& console, FormStore& forms, LibraryUse use) {
+    settleUnits(console);
     const FileStatus status =
         use == LibraryUse::Read ? forms.openForReading(formLibrary) : forms.open(formLibrary);
     if (status.isOk()) return true;
@@ -21,6 +23,25 @@ bool openForms(Console& console, FormStore& forms, LibraryUse use) {
     }
     console.message(failureOf(forms, status));
     return false;
+}
+
+void settleUnits(Console& console) {
+    if (!fileExists(fieldLibrary)) return;
+    {
+        FieldStore reading;
+        if (!reading.openForReading(fieldLibrary).isOk() || !unitsOpen(reading)) return;
+    }
+    // Settling writes: a library the user may only read is read as it is.
+    FieldStore fields;
+    if (!fields.openExisting(fieldLibrary).isOk()) return;
+    FormStore forms;
+    if (!forms.open(formLibrary).isOk()) return;
+    const FileStatus s = settleInterruptedUnits(forms, fields);
+    if (s.isOk()) return;
+    const std::string why =
+        fields.errorText().empty() ? failureOf(forms, s) : fields.failureText(s);
+    console.message("warning: a change cut short is not settled yet (" + why +
+                    "); the next run settles it");
 }
 
 bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {

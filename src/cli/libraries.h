@@ -25,8 +25,13 @@ enum class LibraryUse {
 };
 
 // Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
-// False after the message.
+// False after the message. A change of a form and its records that a crash cut short is
+// settled first (settleUnits).
 bool openForms(Console& console, FormStore& forms, LibraryUse use);
+
+// Settles what a form change cut short left in FIELDIN.DAT (library/form_unit.h), where the
+// user may write both files; a failure is a warning, and the next run tries again.
+void settleUnits(Console& console);
 
 // Opens FIELDIN.DAT for reading when it exists; false after the message when it cannot be
 // used. opened tells whether it is open (a missing file is no failure).

@@ -22,9 +22,9 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
     }
     for (;;) {
         if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
-        if (saveForm(terminal, forms, state).isOk()) return EditorExit::Saved;
-        // Not stored: back to the painter on the same row, the reason left on line 24, so
-        // that Esc can try again or F1 then F8 give up.
+        if (saveForm(terminal, forms, state) == SaveEnd::Stored) return EditorExit::Saved;
+        // Not stored: back to the painter on the same row, the reason (or the hint) left on
+        // line 24, so that Esc can try again or F1 then F8 give up.
         terminal.show({23, 1},
                       state.pickPending ? editor_text::leftPickHelp : editor_text::leftHelp);
     }

@@ -1,10 +1,11 @@
 #pragma once
 // What the editor keeps while a form is open: the painted form the dialogs also read, the
-// current row, the pick data and the field marking.
+// current row, the pick data, the field marking and where each line came from.
 
 #include <array>
 
 #include "form/painted_form.h"
+#include "generator/field_places.h"
 #include "library/form_record.h"
 
 namespace korvante {
@@ -28,6 +29,11 @@ struct EditorState : PaintedForm {
     FormRow pickBuffer;
     int pickSource = 0;
     bool found = false; // the form was read from the library
+    FormRecord opened;  // the form as it was read (found) when the painter opened it
+    // For each form line, the line of `opened` it is (1 to 23), followed through the line
+    // operations, or 0 for a line inserted or copied since: the save moves the field
+    // records of the fields still there to their new keys.
+    std::array<int, 23> origin = unmovedLines();
     FieldMarks marks;
 };
 

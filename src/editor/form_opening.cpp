@@ -22,6 +22,8 @@ FileStatus openForm(Terminal& terminal, FormStore& forms, EditorState& state, co
     state.found = status.isOk();
     state.current = state.found ? record : FormRecord{};
     state.current.name = name;
+    state.opened = state.current;
+    state.origin = unmovedLines();
 
     if (!state.found) {
         terminal.show({1, 62}, name.view());

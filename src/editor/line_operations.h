@@ -1,6 +1,7 @@
 #pragma once
-// The editor's line operations. Each changes the current form and the screen copy in the
-// same way, so that the two copies stay in step.
+// The editor's line operations. Each changes the current form, the screen copy and the lines'
+// origins in the same way, so that the two copies stay in step and the save knows where each
+// line came from.
 
 #include "editor/editor_state.h"
 #include "terminal/key.h"

@@ -13,7 +13,8 @@ namespace korvante {
 
 namespace {
 
-constexpr std::string_view header = "korvante form 1";
+constexpr std::string_view header = "korvante form 2";
+constexpr std::string_view headerVersion1 = "korvante form 1";
 constexpr std::string_view headerStart = "korvante form ";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // Byte 0 shows as a blank on the screen, as a space does; in the file it has a glyph of its
@@ -91,11 +92,12 @@ std::string quoted(std::string_view s) {
 
 // ---- The keys ----------------------------------------------------------------------------
 
-// How a value is checked beyond its width.
+// How a value is checked beyond its width. The flags (input, fd-included) are text of one
+// character: the generation reads Y (or N) and takes anything else as it comes, so a form
+// file keeps whatever a library holds.
 enum class Kind {
     Text,  // any characters up to the width
     Digit, // one digit, or empty
-    YesNo, // Y or N
 };
 
 struct Records {
@@ -139,7 +141,7 @@ constexpr ParamKey paramKeys[] = {
      [](Records& r) { return std::span<char>(r.copylib.copylibName.data); }},
     {"copylib.key-name", copylib, Kind::Text,
      [](Records& r) { return std::span<char>(r.copylib.keyName.data); }},
-    {"copylib.fd-included", copylib, Kind::YesNo,
+    {"copylib.fd-included", copylib, Kind::Text,
      [](Records& r) { return std::span<char>(r.copylib.fdInCopylib.data); }},
 };
 
@@ -152,12 +154,16 @@ struct FieldPart {
 constexpr FieldPart fieldParts[] = {
     {"preface", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.preface.data); }},
     {"name", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.fieldName.data); }},
-    {"input", Kind::YesNo,
-     [](FieldSourceRecord& r) { return std::span<char>(r.screenInput.data); }},
+    {"input", Kind::Text, [](FieldSourceRecord& r) { return std::span<char>(r.screenInput.data); }},
 };
 constexpr std::size_t fieldPartCount = std::size(fieldParts);
 
 constexpr std::string_view fieldPrefix = "field.";
+
+// A field's attribute in a version 2 file: "@27 name".
+std::string attributeText(int column, std::string_view part) {
+    return "@" + std::to_string(column) + " " + std::string(part);
+}
 
 std::string fieldKeyText(FieldOrdinals o, std::string_view part) {
     return std::string(fieldPrefix) + twoDigits(static_cast<unsigned>(o.line)) + "." +
@@ -177,9 +183,6 @@ std::optional<std::string> kindProblem(Kind kind, std::string_view key, std::str
         if (value.empty() || (value.size() == 1 && value[0] >= '0' && value[0] <= '9'))
             return std::nullopt;
         return quoted(key) + " must be one digit or empty, not " + quoted(glyphs(value));
-    case Kind::YesNo:
-        if (value == "Y" || value == "N") return std::nullopt;
-        return quoted(key) + " must be Y or N, not " + quoted(glyphs(value));
     }
     return std::nullopt;
 }
@@ -241,6 +244,12 @@ private:
         std::array<bool, fieldPartCount> given{};
     };
 
+    struct PlacedField {
+        int formLine = 0;
+        int column = 0;
+        friend auto operator<=>(const PlacedField&, const PlacedField&) = default;
+    };
+
     struct WideRow {
         int line = 0;
         int formLine = 0;
@@ -263,7 +272,7 @@ private:
 
     std::optional<Fault> readLine(int number, std::string_view bytes) {
         // Before the characters, so that a text that is no form file is told so.
-        if (number == 1) return readHeader(withoutTrailingSpaces(bytes));
+        if (number == 1) return readHeader(withoutTrailingSpaces(bytes), version_);
         std::u32string chars;
         if (auto bad = decodeLine(bytes, chars))
             return Fault{number, atColumn(*bad, "not valid UTF-8")};
@@ -283,18 +292,23 @@ private:
             return std::nullopt;
         }
         if (line.front() == U'|') return readRow(number, line);
+        if (line.front() == U'@' && version_ == 2) return readAttribute(number, bytes, line);
         if (rows_ == Rows::Open) rows_ = Rows::Ended;
         return readKeyLine(number, bytes, line);
     }
 
-    static std::optional<Fault> readHeader(std::string_view line) {
+    static std::optional<Fault> readHeader(std::string_view line, int& fileVersion) {
         if (line == header) return std::nullopt;
+        if (line == headerVersion1) {
+            fileVersion = 1;
+            return std::nullopt;
+        }
         const std::string_view version =
             line.starts_with(headerStart) ? line.substr(headerStart.size()) : std::string_view{};
         const auto plain = [](char c) { return c > ' ' && c < 0x7F; };
         if (!version.empty() && std::all_of(version.begin(), version.end(), plain))
-            return Fault{1,
-                         "form file version " + quoted(version) + "; this program reads version 1"};
+            return Fault{1, "form file version " + quoted(version) +
+                                "; this program reads versions 1 and 2"};
         return Fault{1, "not a form file: its first line is " + quoted(header)};
     }
 
@@ -341,6 +355,48 @@ private:
         return std::nullopt;
     }
 
+    // "@COLUMN attribute: value" after the row of its field (version 2).
+    std::optional<Fault> readAttribute(int number, std::string_view bytes,
+                                       std::u32string_view line) {
+        if (rows_ != Rows::Open)
+            return Fault{number, "a field line apart from its row (a line starting with \"@\" "
+                                 "stands below the row of its field)"};
+        std::size_t at = 1;
+        int column = 0;
+        while (at < line.size() && line[at] >= U'0' && line[at] <= U'9' && column <= 132)
+            column = column * 10 + static_cast<int>(line[at++] - U'0');
+        const std::size_t colon = line.find(U':');
+        if (at == 1 || column == 0 || at >= line.size() || line[at] != U' ' ||
+            colon == std::u32string_view::npos)
+            return Fault{number,
+                         "expected \"@COLUMN attribute: value\" (a field line names its "
+                         "field by the column it starts in, such as \"@27 name: CUST-NO\")"};
+        // Attribute names are ASCII, so the bytes up to the colon are the characters.
+        const std::size_t byteColon = bytes.find(':');
+        const std::string_view name = bytes.substr(at + 1, byteColon - at - 1);
+        const FieldPart* part = nullptr;
+        for (const auto& p : fieldParts)
+            if (p.name == name) part = &p;
+        if (part == nullptr)
+            return Fault{number, "unknown field attribute " + quoted(name) +
+                                     " (a field's attributes are preface, name and input)"};
+        const std::string key = attributeText(column, name);
+        const auto [first, isNew] =
+            seen_.try_emplace(key + "@" + std::to_string(rowCount_), number);
+        if (!isNew)
+            return Fault{number, quoted(key) + " is given twice for form line " +
+                                     std::to_string(rowCount_) + " (first on line " +
+                                     std::to_string(first->second) + ")"};
+        std::size_t from = colon + 1;
+        if (from < line.size() && line[from] == U' ') ++from;
+        std::string value;
+        if (auto fault = toBytes(number, line, from, value)) return fault;
+        PendingField& field = placed_[{rowCount_, column}];
+        if (field.firstLine == 0) field.firstLine = number;
+        field.given[static_cast<std::size_t>(part - fieldParts)] = true;
+        return store(number, key, part->kind, value, part->value(field.record));
+    }
+
     std::optional<Fault> readKeyLine(int number, std::string_view bytes, std::u32string_view line) {
         const auto colon = line.find(U':');
         if (colon == std::u32string_view::npos)
@@ -356,7 +412,11 @@ private:
             if (p.key == key) param = &p;
         std::optional<FieldOrdinals> ordinals;
         const FieldPart* part = nullptr;
-        if (key.starts_with(fieldPrefix)) {
+        if (key.starts_with(fieldPrefix) && version_ == 2) {
+            return Fault{number, "unknown key " + quoted(key) +
+                                     " (version 2 names a field by its column, on a line below "
+                                     "its row: \"@27 name: CUST-NO\")"};
+        } else if (key.starts_with(fieldPrefix)) {
             if (auto fault = parseFieldKey(number, key, ordinals, part)) return fault;
         } else if (key != "form" && key != "mode" && param == nullptr) {
             return Fault{number, "unknown key " + quoted(key)};
@@ -444,6 +504,26 @@ private:
                     faults.push_back({field.firstLine, quoted(fieldKeyText(o, fieldParts[i].name)) +
                                                            " is missing (a field is given whole: "
                                                            "preface, name and input)"});
+        // A field line names the field starting in its column, as a generation at the
+        // file's width finds it; that gives the ordinals of its record.
+        std::map<PlacedField, FieldOrdinals> ordinalsAt;
+        if (!placed_.empty())
+            for (const FieldPlace& p : fieldPlaces(out_.form.lines, workingWidth(out_.mode)))
+                ordinalsAt.emplace(PlacedField{p.formLine, p.column}, p.ordinals);
+        for (const auto& [at, field] : placed_) {
+            for (std::size_t i = 0; i < fieldPartCount; ++i)
+                if (!field.given[i])
+                    faults.push_back({field.firstLine,
+                                      quoted(attributeText(at.column, fieldParts[i].name)) +
+                                          " is missing for form line " +
+                                          std::to_string(at.formLine) +
+                                          " (a field is given whole: preface, name and input)"});
+            if (!ordinalsAt.contains(at))
+                faults.push_back(
+                    {field.firstLine, "no field starts in column " + std::to_string(at.column) +
+                                          " of form line " + std::to_string(at.formLine) +
+                                          " (fields of form lines 3 to 22 have records)"});
+        }
         if (!faults.empty())
             return *std::min_element(
                 faults.begin(), faults.end(),
@@ -453,14 +533,18 @@ private:
         if (groupLine_[program] != 0) out_.programParams = records_.program;
         if (groupLine_[copylib] != 0) out_.copylibParams = records_.copylib;
         for (const auto& [o, field] : fields_) out_.fields.emplace(o, field.record);
+        for (const auto& [at, field] : placed_)
+            out_.fields.emplace(ordinalsAt.at(at), field.record);
         return std::nullopt;
     }
 
     std::string_view fileName_;
     FormFile out_;
     Records records_;
-    std::array<int, groupCount> groupLine_{}; // the line of each record's first key, or 0
-    std::map<FieldOrdinals, PendingField> fields_;
+    std::array<int, groupCount> groupLine_{};      // the line of each record's first key, or 0
+    std::map<FieldOrdinals, PendingField> fields_; // version 1: by the ordinals of the key
+    std::map<PlacedField, PendingField> placed_;   // version 2: by row and column
+    int version_ = 2;
     std::map<std::string, int, std::less<>> seen_; // each key and its line
     Rows rows_ = Rows::NotYet;
     int rowCount_ = 0;
@@ -494,10 +578,19 @@ std::string writeFormFile(const FormFile& file) {
     writeValue(out, "form", file.form.name.view());
     out += file.mode == ScreenMode::Screen ? "mode: screen\n" : "mode: report\n";
     out += '\n';
-    for (const auto& row : file.form.lines) {
+    // Each field's record stands below its row, named by the field's column.
+    std::map<int, std::vector<std::pair<int, FieldSourceRecord>>> byLine;
+    if (!file.fields.empty())
+        for (const FieldPlace& p : fieldPlaces(file.form.lines, workingWidth(file.mode)))
+            if (auto it = file.fields.find(p.ordinals); it != file.fields.end())
+                byLine[p.formLine].emplace_back(p.column, it->second);
+    for (int n = 1; n <= static_cast<int>(file.form.lines.size()); ++n) {
         out += '|';
-        out += glyphs(withoutTrailingSpaces(row.view()));
+        out += glyphs(withoutTrailingSpaces(file.form.line(n).view()));
         out += '\n';
+        for (auto& [column, field] : byLine[n])
+            for (const auto& part : fieldParts)
+                writeValue(out, attributeText(column, part.name), view(part.value(field)));
     }
 
     StoredRecords stored = storedRecords(file);
@@ -509,12 +602,6 @@ std::string writeFormFile(const FormFile& file) {
         writeValue(out, p.key, view(p.value(stored.records)));
     }
 
-    for (const auto& [o, field] : file.fields) {
-        out += '\n';
-        FieldSourceRecord record = field;
-        for (const auto& part : fieldParts)
-            writeValue(out, fieldKeyText(o, part.name), view(part.value(record)));
-    }
     return out;
 }
 
@@ -536,10 +623,17 @@ std::optional<std::string> formFileProblem(const FormFile& file) {
                 kindProblem(p.kind, p.key, withoutTrailingSpaces(view(p.value(stored.records)))))
             return problem;
     }
+    const std::vector<FieldPlace> places =
+        file.fields.empty() ? std::vector<FieldPlace>{}
+                            : fieldPlaces(file.form.lines, workingWidth(file.mode));
     for (const auto& [o, field] : file.fields) {
         if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
             return "a field record with the ordinals " + std::to_string(o.line) + " and " +
                    std::to_string(o.field) + " (a form file holds 1 to 99)";
+        if (std::none_of(places.begin(), places.end(),
+                         [&o](const FieldPlace& p) { return p.ordinals == o; }))
+            return "a field record with the ordinals " + std::to_string(o.line) + " and " +
+                   std::to_string(o.field) + ", which no field of the rows has";
         FieldSourceRecord record = field;
         for (const auto& part : fieldParts)
             if (auto problem = kindProblem(part.kind, fieldKeyText(o, part.name),

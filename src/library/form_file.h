@@ -11,20 +11,13 @@
 #include <string_view>
 
 #include "core/screen_mode.h"
+#include "generator/field_places.h"
 #include "library/field_record.h"
 #include "library/form_record.h"
 
 namespace korvante {
 
 inline constexpr std::string_view formFileExtension = ".kform";
-
-// The ordinals of a field record's key: the field's line among the form lines holding
-// fields, and the field on that line; each 1 to 99.
-struct FieldOrdinals {
-    int line = 1;
-    int field = 1;
-    friend auto operator<=>(const FieldOrdinals&, const FieldOrdinals&) = default;
-};
 
 struct FormFile {
     FormRecord form; // the name and all 23 lines, 1, 2 and 23 included

@@ -69,6 +69,7 @@ public:
     using Base::beginBatch;
     using Base::commitBatch;
     using Base::flushBatch;
+    using Base::inBatch;
     using Base::rollbackBatch;
 
     // One line naming the file and saying what the last operation found; empty after "00".

@@ -1,8 +1,6 @@
-// One import of two form files, failed at each write and sync it makes, and killed at each:
-// afterwards both libraries hold either everything they held before or everything the import
-// stores, never a mix, except in the one case the import names: FIELDIN.DAT committed and
-// FORMIN.DAT not, after a crash between the two commits or when putting the records back
-// failed too.
+// One import --replace of two form files, failed at each write and sync it makes, and killed
+// at each: once the next run has settled what was cut short, both libraries hold either
+// everything they held before or everything the import stores, never a mix.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 #include "library/field_store.h"
 #include "library/form_file.h"
 #include "library/form_store.h"
+#include "library/form_unit.h"
 #include "library/memory_dir.h"
 #include "support/files.h"
 
@@ -64,10 +63,16 @@ struct State {
     friend bool operator==(const State&, const State&) = default;
 };
 
+// The libraries as the next run sees them: what a cut-short import left is settled first.
 State readState() {
     State state;
     FormStore forms;
     EXPECT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+    {
+        FieldStore fields;
+        EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.errorText();
+        EXPECT_EQ(settleInterruptedUnits(forms, fields), FileStatus::ok()) << fields.errorText();
+    }
     FormName lowest;
     lowest.fill('\0');
     FormRecord form;
@@ -135,7 +140,6 @@ protected:
         after_ = readState();
         ASSERT_NE(after_.forms, before_.forms);
         ASSERT_NE(after_.fields, before_.fields);
-        half_ = {before_.forms, after_.fields};
     }
 
     void restore() {
@@ -146,8 +150,8 @@ protected:
         writeFile("FIELDIN.DAT", library_.second);
     }
 
-    // 'o' everything as before, 'n' everything imported, 'h' the named half; capital when
-    // the import reported a failure.
+    // 'o' everything as before, 'n' everything imported; capital when the import reported a
+    // failure.
     char judge(const std::string& where, const ImportRun& run) {
         const State now = readState();
         const bool failed = run.status != 0;
@@ -156,7 +160,6 @@ protected:
             return failed ? 'O' : 'o';
         }
         if (now == after_) return failed ? 'N' : 'n';
-        if (now == half_) return failed ? 'H' : 'h';
         ADD_FAILURE() << where << ": the libraries hold a mix of before and after\n" << run.err;
         return '?';
     }
@@ -164,7 +167,6 @@ protected:
     std::pair<std::string, std::string> library_;
     State before_;
     State after_;
-    State half_;
 };
 
 TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
@@ -196,14 +198,6 @@ TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
             }
             const char outcome = judge(where, run);
             outcomes += outcome;
-            // The half state is there only when the import says so.
-            if (outcome == 'H') {
-                EXPECT_NE(run.err.find("FIELDIN.DAT may hold the field records of this import"),
-                          std::string::npos)
-                    << where << "\n"
-                    << run.err;
-            }
-            EXPECT_NE(outcome, 'h') << where;
             if (run.status != 0) {
                 EXPECT_NE(run.err, "") << where;
             }
@@ -214,9 +208,9 @@ TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
     std::cout << summary.str() << "\n";
 }
 
-// Killed at each write and sync: the half state only between the two commits, so the
-// outcomes run from all-before through half to all-after.
-TEST_F(ImportFaults, ACrashLeavesEverythingOrNothingOutsideTheCommits) {
+// Killed at each write and sync: the outcomes run from all-before to all-after, with nothing
+// between them.
+TEST_F(ImportFaults, ACrashLeavesEverythingOrNothing) {
     restore();
     int points = 0;
     {
@@ -242,16 +236,13 @@ TEST_F(ImportFaults, ACrashLeavesEverythingOrNothingOutsideTheCommits) {
         ASSERT_TRUE(status == test_support::crashStatus || (n > points && status == 0))
             << "at " << n << ": status " << status;
         const State now = readState();
-        outcomes += now == before_ ? 'o' : now == after_ ? 'n' : now == half_ ? 'h' : '?';
+        outcomes += now == before_ ? 'o' : now == after_ ? 'n' : '?';
     }
     std::cout << "import killed at each of " << points << " writes and syncs: " << outcomes << "\n";
-    const auto firstNotOld = outcomes.find_first_not_of('o');
     const auto firstNew = outcomes.find('n');
     ASSERT_NE(firstNew, std::string::npos) << outcomes;
+    EXPECT_EQ(outcomes.find_first_not_of('o'), firstNew) << outcomes;
     EXPECT_EQ(outcomes.find_first_not_of('n', firstNew), std::string::npos) << outcomes;
-    EXPECT_EQ(outcomes.substr(firstNotOld, firstNew - firstNotOld).find_first_not_of('h'),
-              std::string::npos)
-        << outcomes;
 }
 
 } // namespace

@@ -72,11 +72,11 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"bad flag",
          {"import", "bad.kform"},
          1,
-         "korvante: bad.kform:6: \"copylib.fd-included\" must be Y or N, not \"X\"\n",
+         "korvante: bad.kform:6: \"copylib.fd-included\" is 2 characters long; it holds 1\n",
          [](CliBadInput& t) {
              t.write("bad.kform",
                      formFileHead +
-                         "copylib.module:\ncopylib.key-name: K\ncopylib.fd-included: X\n");
+                         "copylib.module:\ncopylib.key-name: K\ncopylib.fd-included: XY\n");
          }},
         {"a good file, then a bad one",
          {"import", "good.kform", "bad.kform"},
@@ -90,7 +90,7 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
         {"text file without a name",
          {"import", "cust.txt"},
          1,
-         "korvante: cust.txt:1: not a form file (its first line is not \"korvante form 1\"); "
+         "korvante: cust.txt:1: not a form file (its first line is not \"korvante form 2\"); "
          "--name "
          "NAME imports it as a text form, as F4 does\n"},
         {"no such file",
@@ -238,7 +238,8 @@ TEST_F(CliBadInput, EachCaseSaysWhatIsWrongAndChangesNothing) {
 // A program installed where no sample skeleton was installed beside it (the program of the
 // build directory finds the source tree's), with no FORMIN3 where it works.
 TEST_F(CliBadInput, NoSkeletonAnywhere) {
-    const std::filesystem::path prefix = test_support::makeTempDir("korvante-prefix-");
+    const test_support::ScratchDir prefixScratch("korvante-prefix-");
+    const std::filesystem::path& prefix = prefixScratch.path();
     ASSERT_FALSE(prefix.empty());
     std::filesystem::create_directories(prefix / "bin");
     std::filesystem::copy_file(KORVANTE_BINARY, prefix / "bin" / "korvante");
@@ -253,7 +254,6 @@ TEST_F(CliBadInput, NoSkeletonAnywhere) {
             noSample + " (--skeleton FILE names one)\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(snapshot(dir_) == before) << "files changed";
-    std::filesystem::remove_all(prefix);
 }
 
 TEST_F(CliBadInput, StandardOutputThatCannotBeWritten) {

@@ -1,6 +1,7 @@
-// Seeded random forms, with any bytes in their names, rows and records: exporting them,
-// importing the files into an empty library and exporting again gives the same files, and
-// each form generates the same modules from either library.
+// Seeded random forms, with any bytes in their names, rows and records (flags other than Y and
+// N too): exporting them, importing the files into an empty library and exporting again gives
+// the same files, and each form generates the same modules from either library at its own
+// width (a record's key counts the lines with fields at that width).
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,11 @@ public:
     }
     std::string programParams() { return bytes(17, "PROG.CBL ") + bytes(8, "CM- ") + bytes(3); }
     std::string copylibParams() {
-        return bytes(8, "CPY ") + bytes(19, "KEY- ") + std::string(1, "YN"[below(2)]);
+        return bytes(8, "CPY ") + bytes(19, "KEY- ") + std::string(1, "YN x"[below(4)]);
     }
     std::string fieldRecord() {
-        return bytes(9, "CM-  ") + bytes(18, "CUST-NAME (1) ") + std::string(1, "YN"[below(2)]);
+        return bytes(9, "CM-  ") + bytes(18, "CUST-NAME (1) ") +
+               std::string(1, "YNYN x\0"[below(7)]);
     }
 
 private:

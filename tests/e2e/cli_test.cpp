@@ -93,7 +93,7 @@ TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
     EXPECT_EQ(loop.status, 0) << describe(loop);
     std::string expected;
     for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
-        expected += std::string("korvante form 1\n") + name + "\n";
+        expected += std::string("korvante form 2\n") + name + "\n";
     EXPECT_EQ(loop.out, expected);
     EXPECT_EQ(loop.err, "");
 }
@@ -104,7 +104,10 @@ TEST_F(CliTest, ExportImportAndExportAgainGiveTheSameFile) {
     ok({"import", "--name", "CUST", "cust.txt"});
     ok({"generate", "CUST"}); // the parameter and field records exist from here on
     const std::string exported = ok({"export", "CUST"});
-    EXPECT_NE(exported.find("\nfield.03.01.name: N03-01\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find(
+                  "| Sales                    ZZZZ.ZZ-\n@27 preface: CUST-\n@27 name: N03-01\n"),
+              std::string::npos)
+        << exported;
     ok({"export", "CUST", "-o", "CUST.kform"});
     EXPECT_EQ(read("CUST.kform"), exported);
     EXPECT_EQ(ok({"export", "--all", "forms"}), "forms/CUST.kform\n");
@@ -201,7 +204,8 @@ TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
     writeExampleText();
     ok({"import", "--name", "CUST", "cust.txt"});
     std::string file = ok({"export", "CUST"});
-    file += "\nfield.01.01.preface: CM-\nfield.01.01.name: CUST-NO\nfield.01.01.input: N\n";
+    const std::string row = "| Customer No              999999\n";
+    file.insert(file.find(row) + row.size(), "@27 preface: CM-\n@27 name: CUST-NO\n@27 input: N\n");
     write("CUST.kform", file);
     ProcessResult refused = korvante({"import", "CUST.kform"});
     EXPECT_EQ(refused.status, 1);

@@ -26,7 +26,7 @@ const std::string usage = "usage: korvante [-C DIR] [--dialect classic|screen]\n
 
 std::string notAFormFile(const std::string& file) {
     return "korvante: " + file +
-           ":1: not a form file (its first line is not \"korvante form 1\"); --name NAME imports "
+           ":1: not a form file (its first line is not \"korvante form 2\"); --name NAME imports "
            "it as a text form, as F4 does\n";
 }
 

@@ -16,7 +16,8 @@ TEST(CopybookE2E, WarningAboveTheSummaryUntilTheCopybookIsThere) {
     KORVANTE_REQUIRE_TMUX();
     if (std::getenv("COB_COPY_DIR") || std::getenv("COBCPY"))
         GTEST_SKIP() << "COB_COPY_DIR or COBCPY set: the copybook might be found there";
-    const std::filesystem::path dir = test_support::makeTempDir("korv-copybook-");
+    const test_support::ScratchDir dirScratch("korv-copybook-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     test_support::writeFile(dir / "cust.kform", copylibForm("CUST", "Y"));
     test_support::writeFile(dir / "FORMIN3", readFile(test_support::skeletonPath()));
@@ -46,7 +47,6 @@ TEST(CopybookE2E, WarningAboveTheSummaryUntilTheCopybookIsThere) {
         expectMenuPrompt(t);
         quit(t);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST(DialectOption, TheEnvironmentChoosesWhenTheOptionDoesNot) {
     r = withDialect("Screen", "--dialect classic");
     EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
 
-    const auto dir = test_support::makeTempDir("korv-dialect-");
+    const test_support::ScratchDir dirScratch("korv-dialect-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     std::string rows;
     for (const std::string& row : test_support::exampleRows) rows += row + "\n";
@@ -97,8 +98,6 @@ TEST(DialectOption, TheEnvironmentChoosesWhenTheOptionDoesNot) {
         EXPECT_NE(r.err.find("KORVANTE_DIALECT takes classic or screen"), std::string::npos)
             << r.err;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(DialectOption, HelpDescribesBothDialects) {

@@ -276,7 +276,7 @@ TEST(FileFaults, TwoCopiesOnOneLibraryBothStoreTheirForms) {
     reachMenu(b);
 
     // Each stores a form while the other is in its editor, then the same name from both:
-    // the later save wins whole.
+    // the later save asks, and overwriting stores it whole.
     paintNewForm(a, storedForms[0]);
     paintNewForm(b, storedForms[1]);
     saveAndLeave(a);
@@ -286,7 +286,17 @@ TEST(FileFaults, TwoCopiesOnOneLibraryBothStoreTheirForms) {
     paintNewForm(a, first);
     paintNewForm(b, second);
     saveAndLeave(a);
-    saveAndLeave(b);
+    b.sendKeys("Escape");
+    ASSERT_TRUE(b.waitFor(24, 1, " The form on file changed since it was opened."))
+        << b.screenDump();
+    b.sendText("Y");
+    b.sendKeys("Enter");
+    ASSERT_TRUE(b.waitFor(23, 5, "Print Form? (Y/N)")) << b.screenDump();
+    b.sendKeys("Enter");
+    ASSERT_TRUE(b.waitFor(23, 5, "Format Screen? (Y/N)")) << b.screenDump();
+    b.sendText("N");
+    b.sendKeys("Enter");
+    expectMenuPrompt(b);
 
     // Each sees the other's forms at once.
     a.sendKeys("F2");

@@ -143,7 +143,8 @@ TEST(ScreenDialectRoundTrip, NumbersAsTypedKeysWithoutSettingsOneDataFileForBoth
 TEST(ScreenDialectTerminals, InputFieldsStandOutOnEveryCommonTerminalType) {
     KORVANTE_REQUIRE_TMUX();
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-    const fs::path dir = test_support::makeTempDir("korv-screen-terms-");
+    const test_support::ScratchDir dirScratch("korv-screen-terms-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     test_support::writeFile(dir / "cust.txt", " Customer No              999999\n"
                                               " Customer Name            XXXXXXXXXX\n");
@@ -181,8 +182,6 @@ TEST(ScreenDialectTerminals, InputFieldsStandOutOnEveryCommonTerminalType) {
         p.sendKeys("Escape");
         ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 } // namespace

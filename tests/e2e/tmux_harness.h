@@ -441,11 +441,13 @@ public:
     bool shellWorks(std::chrono::milliseconds timeout = defaultTimeout) {
         sendText("echo KORV-$((40+2))");
         sendKeys("Enter");
+        // The echo may be typed before the shell has written its prompt, which then stands in
+        // front of the answer ("$ KORV-42").
         return waitFor(
             [](const Lines& s) {
                 for (std::size_t i = 1; i < s.size(); ++i)
                     if (s[i - 1].find("echo KORV-$((40+2))") != std::string::npos &&
-                        s[i].rfind("KORV-42 ", 0) == 0)
+                        (s[i].rfind("KORV-42 ", 0) == 0 || s[i].rfind("$ KORV-42 ", 0) == 0))
                         return true;
                 return false;
             },

@@ -109,7 +109,8 @@ TEST_P(TypedNumbers, ShownEditedOnceTakenRefusedWithTheReasonReadBackAfterAResta
     KORVANTE_REQUIRE_TMUX();
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     const PictureCases& p = GetParam();
-    const fs::path dir = test_support::makeTempDir("korv-numbers-");
+    const test_support::ScratchDir dirScratch("korv-numbers-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(buildFormProgram(dir, "ITEM", {" Key  XXXX", " Sales  " + p.picture, " Note XX"},
                                Dialect::Screen),
@@ -185,8 +186,6 @@ TEST_P(TypedNumbers, ShownEditedOnceTakenRefusedWithTheReasonReadBackAfterAResta
     ASSERT_TRUE(s.waitForCursor(1, keyColumn)) << s.screenDump();
     s.sendKeys("Escape");
     ASSERT_EQ(s.waitForExit(), 0) << s.screenDump();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, TypedNumbers, ::testing::ValuesIn(table), [](const auto& param) {

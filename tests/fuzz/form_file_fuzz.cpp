@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,20 @@ void checkText(std::string_view text) {
         FUZZ_CHECK(line >= 1 && line <= lines, e + " of " + std::to_string(lines) + " lines");
         return;
     }
-    FUZZ_CHECK(!formFileProblem(*r.file), "accepted text \"" + shown(text) + "\"");
-    const std::string written = writeFormFile(*r.file);
+    // A version 1 file may name records by ordinals that no field of its rows has; they have
+    // no place in the version 2 text the writer writes.
+    FormFile file = *r.file;
+    std::map<FieldOrdinals, FieldSourceRecord> placed;
+    for (const FieldPlace& p : fieldPlaces(file.form.lines, workingWidth(file.mode)))
+        if (auto it = file.fields.find(p.ordinals); it != file.fields.end()) placed.insert(*it);
+    FUZZ_CHECK(placed.size() == file.fields.size() || text.find("korvante form 1") < 4,
+               "a version 2 text placed a record on no field: \"" + shown(text) + "\"");
+    file.fields = std::move(placed);
+    FUZZ_CHECK(!formFileProblem(file), "accepted text \"" + shown(text) + "\"");
+    const std::string written = writeFormFile(file);
     const FormFileReading again = parseFormFile(written, fileName);
     FUZZ_CHECK(again.ok(), again.error + "\n" + shown(written));
-    FUZZ_CHECK(*again.file == *r.file, "text \"" + shown(text) + "\" read back differently");
+    FUZZ_CHECK(*again.file == file, "text \"" + shown(text) + "\" read back differently");
     FUZZ_CHECK(writeFormFile(*again.file) == written, shown(written));
 }
 

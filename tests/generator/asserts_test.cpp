@@ -19,7 +19,8 @@ namespace {
 #ifndef NDEBUG
 
 TEST(GeneratorAssertsDeathTest, LinePastColumn80StopsWithTheAssertsMessage) {
-    const auto dir = test_support::makeTempDir("korv-assert-");
+    const test_support::ScratchDir dirScratch("korv-assert-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     const std::string longLine(81, 'X');
     struct Case {
@@ -39,8 +40,6 @@ TEST(GeneratorAssertsDeathTest, LinePastColumn80StopsWithTheAssertsMessage) {
         SCOPED_TRACE(c.what);
         EXPECT_DEATH(c.write(), c.message);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 #endif

@@ -614,7 +614,8 @@ TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
          {n38, n38 + "9", n38 + "9-", n38 + "9.", n38 + "9,", "9." + n38, std::string(39, 'Z'),
           std::string(38, 'Z') + "9", n38 + ".9", "9" + std::string(40, ',')})
         pictures.push_back(p);
-    const fs::path dir = test_support::makeTempDir("korvante-pictures-");
+    const test_support::ScratchDir dirScratch("korvante-pictures-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     // Line numbers of the first item of each place.
     const int firstStored = 7;
@@ -656,7 +657,6 @@ TEST(CompileChecks, PictureProblemsAgreeWithTheCompiler) {
                                           : ": cobc rejects it, no warning");
     }
     EXPECT_EQ(disagreements, 0);
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 // The words of a sample skeleton, as the program builder reads it.

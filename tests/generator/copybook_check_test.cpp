@@ -113,7 +113,8 @@ TEST(CopybookPlaces, InCobcsOrderWithTheNameInCapitals) {
     EXPECT_EQ(copybookDirectories(places),
               (std::vector<std::string>{"out", "/copy", "/a", "/b", "/usr/share/gnucobol/copy"}));
 
-    const fs::path dir = test_support::makeTempDir("korvante-copybook-");
+    const test_support::ScratchDir dirScratch("korvante-copybook-");
+    const std::filesystem::path& dir = dirScratch.path();
     fs::create_directories(dir / "prog");
     fs::create_directories(dir / "lib");
     test_support::writeFile(dir / "lib" / "CUSTREC.CPY", "       01  CM-REC PIC X.\n");
@@ -133,7 +134,6 @@ TEST(CopybookPlaces, InCobcsOrderWithTheNameInCapitals) {
     p.copylibName.assign("OTHER");
     test_support::writeFile(dir / "prog" / "other.cpy", "       01  CM-REC PIC X.\n");
     EXPECT_EQ(findCopybook(p, places).state, Copybook::State::Missing);
-    fs::remove_all(dir);
 }
 
 // The example form with the copylib CUSTREC: record CM-REC, key CM-KEY on the first field.
@@ -184,7 +184,8 @@ TEST_P(CopybookCompile, WarnsExactlyWhenCobcRejects) {
     if (std::getenv("COB_COPY_DIR") || std::getenv("COBCPY"))
         GTEST_SKIP() << "COB_COPY_DIR or COBCPY set: cobc would look further";
     const CopybookCase& c = GetParam();
-    const fs::path dir = test_support::makeTempDir("korvante-copybook-");
+    const test_support::ScratchDir dirScratch("korvante-copybook-");
+    const std::filesystem::path& dir = dirScratch.path();
     if (!c.copybook.empty()) test_support::writeFile(dir / "CUSTREC.CPY", c.copybook);
     tests::StubSource source;
     source.names = {"CUST-NO", "CUST-NAME", "SALES"};
@@ -201,7 +202,6 @@ TEST_P(CopybookCompile, WarnsExactlyWhenCobcRejects) {
         EXPECT_NE(out.warnings[0].text.find(c.warning), std::string::npos) << out.warnings[0].text;
         EXPECT_FALSE(out.compiled) << "cobc took it";
     }
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,7 +64,8 @@ TEST(ScreenPicture, LongPicturesCompile) {
         EXPECT_LE(written.back().size(), screenPictureRoom) << p;
     }
 
-    const fs::path dir = test_support::makeTempDir("korvante-pictures-");
+    const test_support::ScratchDir dirScratch("korvante-pictures-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     {
         std::ofstream program(dir / "P.COB");
@@ -78,7 +79,6 @@ TEST(ScreenPicture, LongPicturesCompile) {
     const std::string command =
         "cd '" + dir.string() + "' && cobc -fsyntax-only P.COB >cobc.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << test_support::readFile(dir / "cobc.log");
-    if (!HasFailure()) fs::remove_all(dir);
 }
 
 } // namespace

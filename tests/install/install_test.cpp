@@ -126,7 +126,8 @@ void expectWorkingProgram(const fs::path& root) {
 
     // A generation from the command line in a directory without FORMIN3 takes the installed
     // sample and says so.
-    const fs::path work = test_support::makeTempDir("korv-installed-");
+    const test_support::ScratchDir workScratch("korv-installed-");
+    const std::filesystem::path& work = workScratch.path();
     ASSERT_FALSE(work.empty());
     test_support::writeFile(work / "cust.txt", " Customer No   999999\n");
     ProcessResult imported =
@@ -138,8 +139,6 @@ void expectWorkingProgram(const fs::path& root) {
     EXPECT_EQ(generated.err,
               "korvante: skeleton " + skeleton.string() + " (the installed sample)\n");
     EXPECT_TRUE(fs::is_regular_file(work / "FORMOUT9.COB"));
-    std::error_code ec;
-    fs::remove_all(work, ec);
 }
 
 class InstallTest : public ::testing::Test {

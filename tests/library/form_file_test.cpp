@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,13 +66,15 @@ TEST(FormFile, KeepsWhatLooksAlikeApart) {
     f.form.line(23).assign("pushed below line 22");
     f.fileParams =
         FileParamRecord{Fixed<8>(" LEADING"), Fixed<1>(" "), Fixed<1>(" "), Fixed<18>("A B  C")};
-    f.fields[{99, 99}] = FieldSourceRecord{Fixed<9>(), Fixed<18>("  X"), Fixed<1>("N")};
+    f.form.line(3).assign(" XX");
+    f.fields[{1, 1}] = FieldSourceRecord{Fixed<9>(), Fixed<18>("  X"), Fixed<1>(" ")};
     const std::string text = writeFormFile(f);
     EXPECT_NE(text.find("form: \u2400AB\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n|  lead\n|x\u2400\u2400\u00A0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("data-file.name:  LEADING\n"), std::string::npos) << text;
     EXPECT_NE(text.find("data-file.key-group:\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("field.99.99.name:   X\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n| XX\n@2 preface:\n@2 name:   X\n@2 input:\n"), std::string::npos)
+        << text;
     EXPECT_EQ(parsedOrFail(text), f);
 }
 
@@ -90,7 +94,7 @@ TEST(FormFile, NothingStoredGivesNoRecordsBack) {
     const std::string text = writeFormFile(f);
     std::string blankRows;
     for (int i = 0; i < 23; ++i) blankRows += "|\n";
-    EXPECT_EQ(text, "korvante form 1\nform: EMPTY\nmode: screen\n\n" + blankRows);
+    EXPECT_EQ(text, "korvante form 2\nform: EMPTY\nmode: screen\n\n" + blankRows);
     const FormFile back = parsedOrFail(text);
     EXPECT_FALSE(back.fileParams || back.programParams || back.copylibParams);
     EXPECT_TRUE(back.fields.empty());
@@ -107,8 +111,16 @@ public:
         f.mode = chance(2) ? ScreenMode::Screen : ScreenMode::Report;
         fill(f.form.name.data, 6);
         const std::size_t width = f.mode == ScreenMode::Screen ? 80 : 132;
-        for (auto& row : f.form.lines)
+        for (auto& row : f.form.lines) {
             if (chance(3)) fill(row.data, upTo(width));
+            // Fields among the bytes, so that records have fields to stand with.
+            for (std::size_t n = chance(2) ? upTo(3) : 0; n > 0; --n) {
+                const std::size_t at = upTo(width - 8);
+                const char* field = chance(2) ? " XXXX " : " 99.9- ";
+                for (std::size_t i = 0; field[i] != 0 && at + i < width; ++i)
+                    row.data[at + i] = field[i];
+            }
+        }
         if (chance(2)) {
             FileParamRecord r;
             fill(r.dataFileName.data, 8);
@@ -128,15 +140,20 @@ public:
             CopylibParamRecord r;
             fill(r.copylibName.data, 8);
             fill(r.keyName.data, 19);
-            r.fdInCopylib.assign(chance(2) ? "Y" : "N");
+            fill(r.fdInCopylib.data, 1); // Y, N or any other byte: kept as it is
             f.copylibParams = r;
         }
-        for (std::size_t n = upTo(12); n > 0; --n) {
+        // Records for some of the fields the rows have, at their ordinals.
+        for (const FieldPlace& p : fieldPlaces(f.form.lines, static_cast<int>(width))) {
+            if (chance(3) || p.ordinals.line > 99 || p.ordinals.field > 99) continue;
             FieldSourceRecord r;
             fill(r.preface.data, 9);
             fill(r.fieldName.data, 18);
-            r.screenInput.assign(chance(2) ? "Y" : "N");
-            f.fields[{static_cast<int>(1 + upTo(98)), static_cast<int>(1 + upTo(98))}] = r;
+            if (chance(2))
+                r.screenInput.assign(chance(2) ? "Y" : "N");
+            else
+                fill(r.screenInput.data, 1);
+            f.fields[p.ordinals] = r;
         }
         return f;
     }
@@ -158,6 +175,7 @@ private:
 };
 
 TEST(FormFile, RandomFormsRoundTripExactly) {
+    std::size_t records = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const FormFile f = RandomForms(seed).next();
@@ -167,7 +185,11 @@ TEST(FormFile, RandomFormsRoundTripExactly) {
         ASSERT_TRUE(back.ok()) << back.error << "\n" << text;
         EXPECT_EQ(*back.file, f) << text;
         EXPECT_EQ(writeFormFile(*back.file), text);
+        records += f.fields.size();
     }
+    // The forms hold field records to carry (a generator that stopped planting fields would
+    // leave only the rows to compare).
+    EXPECT_GT(records, 400u);
 }
 
 // ---- What the reader lets a person write --------------------------------------------------
@@ -259,15 +281,18 @@ TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
     };
     const Case cases[] = {
         // The first line.
-        {"", "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+        {"", "cust.kform:1: not a form file: its first line is \"korvante form 2\""},
         {" Customer No   999999\n",
-         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+         "cust.kform:1: not a form file: its first line is \"korvante form 2\""},
+        {withLine(1, "korvante form 3\n"),
+         "cust.kform:1: form file version \"3\"; this program reads versions 1 and 2"},
         {withLine(1, "korvante form 2\n"),
-         "cust.kform:1: form file version \"2\"; this program reads version 1"},
+         "cust.kform:13: unknown key \"field.01.01.preface\" (version 2 names a field by its "
+         "column, on a line below its row: \"@27 name: CUST-NO\")"},
         {"Name\tXXXX\xFF\n",
-         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+         "cust.kform:1: not a form file: its first line is \"korvante form 2\""},
         {"korvante form \xFF\n",
-         "cust.kform:1: not a form file: its first line is \"korvante form 1\""},
+         "cust.kform:1: not a form file: its first line is \"korvante form 2\""},
         // Characters.
         {withLine(6, "| Name \xC3\n"), "cust.kform:6: column 8: not valid UTF-8"},
         {withLine(6, "| Name \xC0\xA0\n"), "cust.kform:6: column 8: not valid UTF-8"},
@@ -328,9 +353,7 @@ TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
         {withLine(11, "data-file.record: " + std::string(19, 'R') + "\n"),
          "cust.kform:11: \"data-file.record\" is 19 characters long; it holds 18"},
         {withLine(15, "field.01.01.input: yes\n"),
-         "cust.kform:15: \"field.01.01.input\" must be Y or N, not \"yes\""},
-        {withLine(4, "copylib.fd-included: y\n"),
-         "cust.kform:4: \"copylib.fd-included\" must be Y or N, not \"y\""},
+         "cust.kform:15: \"field.01.01.input\" is 3 characters long; it holds 1"},
         {withLine(13, "field.01.01.preface: TEN-CHARS-\n"),
          "cust.kform:13: \"field.01.01.preface\" is 10 characters long; it holds 9"},
         // What only the whole file shows.
@@ -374,14 +397,17 @@ TEST(FormFile, ProblemsAFormFileCannotHold) {
         {"a key field count that is no digit",
          [](FormFile& f) { f.fileParams->keyFieldCount.assign("A"); },
          "\"data-file.key-fields\" must be one digit or empty, not \"A\""},
-        {"an FD flag neither Y nor N",
-         [](FormFile& f) { f.copylibParams->fdInCopylib.assign(" "); },
-         "\"copylib.fd-included\" must be Y or N, not \"\""},
-        {"a screen-input flag neither Y nor N",
+        {"flags neither Y nor N, kept as they are",
          [](FormFile& f) {
+             f.copylibParams->fdInCopylib.assign(" ");
              f.fields[{2, 1}].screenInput.assign("y");
          },
-         "\"field.02.01.input\" must be Y or N, not \"y\""},
+         std::nullopt},
+        {"a record no field of the rows has",
+         [](FormFile& f) {
+             f.fields[{4, 1}] = FieldSourceRecord{Fixed<9>(), Fixed<18>(), Fixed<1>("Y")};
+         },
+         "a field record with the ordinals 4 and 1, which no field of the rows has"},
         {"a field ordinal 0",
          [](FormFile& f) {
              f.fields[{1, 0}] = FieldSourceRecord{Fixed<9>(), Fixed<18>(), Fixed<1>("Y")};
@@ -409,6 +435,176 @@ TEST(FormFile, NarrowestModeAndFormFileTest) {
     EXPECT_TRUE(looksLikeFormFile("\xEF\xBB\xBFkorvante form 7\r\n"));
     EXPECT_FALSE(looksLikeFormFile(" Customer No   999999\n"));
     EXPECT_FALSE(looksLikeFormFile(""));
+}
+
+} // namespace
+} // namespace korvante
+
+namespace korvante {
+namespace {
+
+// ---- Version 2: a field's record stands with its row ---------------------------------------
+
+// The example form's file with its lines edited as a person would in a text editor.
+std::string exampleWithLines(const std::function<void(std::vector<std::string>&)>& edit) {
+    std::vector<std::string> lines;
+    const std::string text = writeFormFile(exampleForm());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto end = text.find('\n', pos);
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    edit(lines);
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// The line index of the row holding text.
+std::size_t rowOf(const std::vector<std::string>& lines, std::string_view text) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].starts_with("|") && lines[i].find(text) != std::string::npos) return i;
+    ADD_FAILURE() << "no row " << text;
+    return 0;
+}
+
+// A row and the field lines below it, taken out.
+std::vector<std::string> takeRow(std::vector<std::string>& lines, std::string_view text) {
+    const std::size_t at = rowOf(lines, text);
+    std::size_t end = at + 1;
+    while (end < lines.size() && lines[end].starts_with("@")) ++end;
+    std::vector<std::string> taken(lines.begin() + static_cast<long>(at),
+                                   lines.begin() + static_cast<long>(end));
+    lines.erase(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(end));
+    return taken;
+}
+
+// The last blank row taken out, so that a row can be added and the form keeps 23.
+void dropBlankRow(std::vector<std::string>& lines) {
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i] == "|") {
+            lines.erase(lines.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+// Each field's name by its ordinals.
+std::map<FieldOrdinals, std::string> namesOf(const FormFile& f) {
+    std::map<FieldOrdinals, std::string> names;
+    for (const auto& [o, record] : f.fields)
+        names[o] = std::string(trimmed(record.fieldName.view()));
+    return names;
+}
+
+TEST(FormFileVersion2, TextEditsKeepEveryNameWithItsField) {
+    using Names = std::map<FieldOrdinals, std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> edit;
+        Names names;
+    };
+    const Case cases[] = {
+        {"nothing changed",
+         [](std::vector<std::string>&) {},
+         {{{1, 1}, "CUST-NO"}, {{2, 1}, "CUST-NAME"}, {{3, 1}, "SALES"}}},
+        {"a row with a field inserted above the others",
+         [](std::vector<std::string>& l) {
+             const std::size_t at = rowOf(l, "Customer No");
+             l.insert(l.begin() + static_cast<long>(at), "| Contact    XXXXXXXX");
+             dropBlankRow(l);
+         },
+         {{{2, 1}, "CUST-NO"}, {{3, 1}, "CUST-NAME"}, {{4, 1}, "SALES"}}},
+        {"the row of the first field deleted",
+         [](std::vector<std::string>& l) { takeRow(l, "Customer No"); },
+         {{{1, 1}, "CUST-NAME"}, {{2, 1}, "SALES"}}},
+        {"the last row moved to the top",
+         [](std::vector<std::string>& l) {
+             std::vector<std::string> row = takeRow(l, "Sales");
+             l.insert(l.begin() + static_cast<long>(rowOf(l, "Customer No")), row.begin(),
+                      row.end());
+         },
+         {{{1, 1}, "SALES"}, {{2, 1}, "CUST-NO"}, {{3, 1}, "CUST-NAME"}}},
+        {"a field added before another on its row",
+         [](std::vector<std::string>& l) {
+             std::string& row = l[rowOf(l, "Customer No")];
+             row.replace(18, 4, "ZZ9 ");
+         },
+         {{{1, 2}, "CUST-NO"}, {{2, 1}, "CUST-NAME"}, {{3, 1}, "SALES"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = exampleWithLines(c.edit);
+        const FormFileReading r = parseFormFile(text, "cust.kform");
+        ASSERT_TRUE(r.ok()) << r.error << "\n" << text;
+        EXPECT_EQ(namesOf(*r.file), c.names) << text;
+    }
+}
+
+TEST(FormFileVersion2, StrictReaderNamesTheFieldLine) {
+    const std::string good = "korvante form 2\n"     // 1
+                             "form: CUST\n"          // 2
+                             "\n"                    // 3
+                             "|\n"                   // 4
+                             "|\n"                   // 5
+                             "| Name   XXXX   999\n" // 6
+                             "@9 preface: CUST-\n"   // 7
+                             "@9 name: CUST-NAME\n"  // 8
+                             "@9 input: Y\n";        // 9
+    ASSERT_TRUE(parseFormFile(good, "c.kform").ok());
+    const FormFile read = *parseFormFile(good, "c.kform").file;
+    EXPECT_EQ(namesOf(read), (std::map<FieldOrdinals, std::string>{{{1, 1}, "CUST-NAME"}}));
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {good + "@16 preface:\n@16 name: AMOUNT\n",
+         "c.kform:10: \"@16 input\" is missing for form line 3 (a field is given whole: "
+         "preface, name and input)"},
+        {good + "@10 preface:\n@10 name: X\n@10 input: Y\n",
+         "c.kform:10: no field starts in column 10 of form line 3 (fields of form lines 3 to "
+         "22 have records)"},
+        {good + "@9 name: AGAIN\n",
+         "c.kform:10: \"@9 name\" is given twice for form line 3 (first on line 8)"},
+        {good + "@9 colour: red\n",
+         "c.kform:10: unknown field attribute \"colour\" (a field's attributes are preface, "
+         "name and input)"},
+        {good + "@name: X\n",
+         "c.kform:10: expected \"@COLUMN attribute: value\" (a field line names its field by "
+         "the column it starts in, such as \"@27 name: CUST-NO\")"},
+        {good + "\n@16 name: X\n",
+         "c.kform:11: a field line apart from its row (a line starting with \"@\" stands below "
+         "the row of its field)"},
+        {"korvante form 2\nform: A\n@1 name: X\n|\n",
+         "c.kform:3: a field line apart from its row (a line starting with \"@\" stands below "
+         "the row of its field)"},
+        {good + "@16 preface: TEN-CHARS-\n",
+         "c.kform:10: \"@16 preface\" is 10 characters long; it holds 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FormFileReading r = parseFormFile(c.text, "c.kform");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+// A version 1 file reads as the same form; written again it is version 2.
+TEST(FormFileVersion2, Version1FilesStillRead) {
+    const std::string v1 = "korvante form 1\nform: CUST\nmode: screen\n\n|\n|\n|" +
+                           std::string(test_support::exampleRows[0]) + "\n|" +
+                           test_support::exampleRows[1] + "\n|" + test_support::exampleRows[2] +
+                           "\n\nfield.02.01.preface: CUST-\nfield.02.01.name: CUST-NAME\n"
+                           "field.02.01.input: \n";
+    const FormFile f = parsedOrFail(v1);
+    EXPECT_EQ(namesOf(f), (std::map<FieldOrdinals, std::string>{{{2, 1}, "CUST-NAME"}}));
+    const std::string v2 = writeFormFile(f);
+    EXPECT_TRUE(v2.starts_with("korvante form 2\n")) << v2;
+    EXPECT_NE(v2.find("| Customer Name            XXXX"), std::string::npos);
+    EXPECT_NE(v2.find("X\n@27 preface: CUST-\n@27 name: CUST-NAME\n@27 input:\n|"),
+              std::string::npos)
+        << v2;
+    EXPECT_EQ(parsedOrFail(v2), f);
 }
 
 } // namespace

@@ -129,7 +129,8 @@ TEST(TrialSteps, EachEndOfATrialUnderARelativeTmpdir) {
          {"message: cannot copy FORMOUT9.COB"}},
     };
 
-    const fs::path dir = test_support::makeTempDir("korvante-trial-");
+    const test_support::ScratchDir dirScratch("korvante-trial-");
+    const std::filesystem::path& dir = dirScratch.path();
     ASSERT_FALSE(dir.empty());
     const fs::path previous = fs::current_path();
     fs::current_path(dir);
@@ -167,7 +168,6 @@ TEST(TrialSteps, EachEndOfATrialUnderARelativeTmpdir) {
         if (c.keep) fs::remove_all(end.scratch);
     }
     fs::current_path(previous);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// A form and its FIELDIN.DAT records changed as one unit across the two library files.
+//
+// SQLite commits FORMIN.DAT and FIELDIN.DAT separately, so a unit is committed in two steps
+// with a note between them. FIELDIN.DAT commits first: the form's new records, the records
+// it held before (under the form's name and "~U" instead of the two spaces) and a stamp
+// (name, "~N", "0000") holding a hash of the new form; a count of open units (key
+// "      ~G0000") goes up in the same transaction. FORMIN.DAT commits the form last: that is
+// the moment the unit happens. A transaction of its own then takes the notes away.
+//
+// A unit cut short (a crash, a failed commit) is settled later, holding FORMIN.DAT's write
+// lock so that no unit is under way meanwhile: a form whose stored record hashes as its stamp
+// says was committed and keeps the new records; any other gets the records back it held
+// before. Either way its notes go. Only when the count is there is anything looked for, so
+// a library without an interrupted unit costs one read.
+
+#include <string>
+#include <vector>
+
+#include "library/field_record.h"
+#include "library/field_store.h"
+#include "library/form_record.h"
+#include "library/form_store.h"
+
+namespace korvante {
+
+// Inside open batches of both files (FORMIN.DAT's taken first): settles every unit an earlier
+// run left open. Nothing to do costs one read of FIELDIN.DAT.
+[[nodiscard]] FileStatus settleUnitsInBatch(FormStore& forms, FieldStore& fields);
+
+// Outside any batch: settles what an interrupted unit left, in batches of its own (FIELDIN.DAT
+// committed, FORMIN.DAT only read). "00" when there was nothing to settle. On a failure the
+// store that failed says why through its errorText.
+[[nodiscard]] FileStatus settleInterruptedUnits(FormStore& forms, FieldStore& fields);
+
+// Whether FIELDIN.DAT says that a unit is open or was cut short (one read; the store may be
+// open for reading only).
+bool unitsOpen(FieldStore& fields);
+
+// The hash a stamp holds: 16 hexadecimal digits of the form's record.
+std::string formStamp(const FormRecord& form);
+
+// One unit of any number of forms. begin() takes both batches (FORMIN.DAT first; a batch
+// already open is the unit's from then on) and settles what an earlier unit left; replace() changes
+// a form and its records; commit() stores all of it or, on a failure, none of it (the records are
+// put back). Leaving the scope without a commit takes everything back.
+class FormUnit {
+public:
+    FormUnit(FormStore& forms, FieldStore& fields) : forms_(forms), fields_(fields) {}
+    ~FormUnit();
+    FormUnit(const FormUnit&) = delete;
+    FormUnit& operator=(const FormUnit&) = delete;
+
+    [[nodiscard]] FileStatus begin();
+    // The form on file becomes form (it is written when there is none) and the form's
+    // records in FIELDIN.DAT become records (all of them: parameter and field records, under
+    // the form's keys).
+    [[nodiscard]] FileStatus replace(const FormRecord& form,
+                                     const std::vector<FieldRecordText>& records);
+    // Only the form, its records left as they are.
+    [[nodiscard]] FileStatus store(const FormRecord& form);
+    [[nodiscard]] FileStatus commit();
+    void rollback();
+
+    // One line naming the file and the reason of the last failure.
+    const std::string& failureText() const { return error_; }
+
+private:
+    FileStatus failedForms(FileStatus s);
+    FileStatus failedFields(FileStatus s);
+
+    FormStore& forms_;
+    FieldStore& fields_;
+    bool begun_ = false;
+    std::vector<FormRecord> stamped_; // the forms whose records replace() changed
+    std::string error_;
+};
+
+} // namespace korvante

@@ -141,11 +141,11 @@ GenerationResult generate(const GenerationRequest& request, FieldStore& store,
             break;
         case ProgramBuild::Result::SkeletonMissing:
             r.program = GenerationResult::Program::SkeletonMissing;
-            r.programFailure = build.message;
+            r.programFailure = build.message();
             break;
         case ProgramBuild::Result::Failed:
             r.program = GenerationResult::Program::Failed;
-            r.programFailure = build.message;
+            r.programFailure = build.message();
             break;
         }
     }

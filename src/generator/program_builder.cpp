@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/file_names.h"
 #include "core/file_result.h"
@@ -82,19 +83,35 @@ const Directive* findDirective(std::string_view record, Dialect dialect) {
     return nullptr;
 }
 
-std::string openFailure(std::string_view name, FileStatus status) {
+FileResult openFailure(std::string_view name, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
                          : status == FileStatus::notUsable() ? "not a readable file"
                                                              : "cannot be opened";
-    return "Cannot read " + std::string(name) + ": " + reason;
+    return FileResult::failure(std::string(name), reason, status);
 }
 
-std::string writeFailure(const FileResult& r) {
-    return "Cannot write " + r.text();
+FileResult readFailure(std::string_view name) {
+    return FileResult::failure(std::string(name), "input/output error");
 }
 
-std::string readFailure(std::string_view name) {
-    return "Cannot read " + std::string(name) + ": input/output error";
+// The regular file at skeletonPath refused for its size; done when it is not too large (or is
+// no regular file, which opening it reports).
+FileResult skeletonTooLarge(const std::string& skeletonPath, std::string_view shownName) {
+    struct stat st {};
+    if (::stat(skeletonPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) <= skeletonSizeLimit)
+        return {};
+    return FileResult::failure(std::string(shownName), "larger than " +
+                                                           std::to_string(skeletonSizeLimit >> 20) +
+                                                           " MiB, too large for a skeleton");
+}
+
+ProgramBuild readFailed(FileResult failure) {
+    return {ProgramBuild::Result::Failed, ProgramBuild::Access::Read, std::move(failure)};
+}
+
+ProgramBuild writeFailed(FileResult failure) {
+    return {ProgramBuild::Result::Failed, ProgramBuild::Access::Write, std::move(failure)};
 }
 
 class Builder {
@@ -105,10 +122,10 @@ public:
         : p_(params), directory_(directory), dialect_(dialect), out_(out),
           skeletonName_(shownName) {}
 
-    // Copies the open skeleton; returns an empty text or the first failure.
-    std::string run(LineReader& skeleton) {
+    // Copies the open skeleton; returns done or the first failure to read.
+    FileResult run(LineReader& skeleton) {
         std::string record;
-        while (failure_.empty() && !out_.failed() && skeleton.next(record)) {
+        while (failure_.ok() && !out_.failed() && skeleton.next(record)) {
             if (const Directive* d = findDirective(record, dialect_)) {
                 replace(d->replacement);
             } else {
@@ -116,7 +133,7 @@ public:
                                record.substr(0, skeletonTextWidth));
             }
         }
-        if (failure_.empty() && skeleton.readFailed()) failure_ = readFailure(skeletonName_);
+        if (failure_.ok() && skeleton.readFailed()) failure_ = readFailure(skeletonName_);
         return failure_;
     }
 
@@ -174,7 +191,7 @@ private:
         case Replacement::Remainder:
             for (Module m : {Module::Formout1, Module::Formout2, Module::Formout3, Module::Formout4,
                              Module::Formout6, Module::Formout7}) {
-                if (!failure_.empty()) return;
+                if (!failure_.ok()) return;
                 copyModule(m);
             }
             return;
@@ -203,7 +220,7 @@ private:
     Dialect dialect_;
     StagedFile& out_;
     std::string_view skeletonName_;
-    std::string failure_;
+    FileResult failure_;
 };
 
 ProgramBuild build(const GenerationParameters& params, const std::string& directory,
@@ -211,30 +228,39 @@ ProgramBuild build(const GenerationParameters& params, const std::string& direct
     LineReader skeleton;
     const FileStatus status = skeleton.open(skeletonPath, recordLength);
     if (status == FileStatus::missing() && dialect == Dialect::Classic)
-        return {ProgramBuild::Result::SkeletonMissing, "ERROR ON OPEN FORMIN2"};
-    if (!status.isOk()) return {ProgramBuild::Result::Failed, openFailure(shownName, status)};
-    if (std::string problem = skeletonSizeProblem(skeletonPath, shownName); !problem.empty())
-        return {ProgramBuild::Result::Failed, problem};
+        return {ProgramBuild::Result::SkeletonMissing, ProgramBuild::Access::Read,
+                openFailure(shownName, status)};
+    if (!status.isOk()) return readFailed(openFailure(shownName, status));
+    if (FileResult r = skeletonTooLarge(skeletonPath, shownName); !r.ok())
+        return readFailed(std::move(r));
 
     StagedFile out(directory, std::string(programName));
-    if (FileResult r = out.open(); !r.ok()) return {ProgramBuild::Result::Failed, writeFailure(r)};
-    std::string failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
+    if (FileResult r = out.open(); !r.ok()) return writeFailed(std::move(r));
+    FileResult failure = Builder(params, directory, dialect, out, shownName).run(skeleton);
     skeleton.close();
-    if (!failure.empty()) return {ProgramBuild::Result::Failed, failure};
-    if (FileResult r = out.commit(); !r.ok())
-        return {ProgramBuild::Result::Failed, writeFailure(r)};
+    if (!failure.ok()) return readFailed(std::move(failure));
+    if (FileResult r = out.commit(); !r.ok()) return writeFailed(std::move(r));
     return {};
 }
 
 } // namespace
 
-std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_view shownName) {
-    struct stat st {};
-    if (::stat(skeletonPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) <= skeletonSizeLimit)
+std::string ProgramBuild::message() const {
+    switch (result) {
+    case Result::Built:
         return {};
-    return "Cannot read " + std::string(shownName) + ": larger than " +
-           std::to_string(skeletonSizeLimit >> 20) + " MiB, too large for a skeleton";
+    case Result::SkeletonMissing:
+        // The classic generator's own words for a missing skeleton.
+        return "ERROR ON OPEN FORMIN2";
+    case Result::Failed:
+        break;
+    }
+    return (access == Access::Read ? "Cannot read " : "Cannot write ") + failure.text();
+}
+
+std::string skeletonSizeProblem(const std::string& skeletonPath, std::string_view shownName) {
+    const FileResult r = skeletonTooLarge(skeletonPath, shownName);
+    return r.ok() ? std::string() : "Cannot read " + r.text();
 }
 
 std::string_view skeletonFileName(Dialect dialect) {

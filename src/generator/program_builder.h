@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dialect.h"
+#include "core/file_result.h"
 #include "core/generation_parameters.h"
 
 namespace korvante {
@@ -18,7 +19,17 @@ struct [[nodiscard]] ProgramBuild {
         SkeletonMissing,
         Failed
     } result = Result::Built;
-    std::string message; // "ERROR ON OPEN FORMIN2" or one line naming the file and the reason
+    // Whether the file of the failure was being read (the skeleton, a module) or written
+    // (FORMOUT9.COB).
+    enum class Access {
+        Read,
+        Write
+    } access = Access::Read;
+    FileResult failure; // the file and the reason; done when built
+
+    // "ERROR ON OPEN FORMIN2" for a missing classic skeleton, else "Cannot read FILE: reason"
+    // or "Cannot write FILE: reason"; empty when built.
+    std::string message() const;
 };
 
 // A skeleton is a program text of some hundred lines; a file larger than this is refused

@@ -44,23 +44,32 @@ ScratchDirectory makeScratchDirectory() {
     std::string path = parent;
     if (path.back() != '/') path += '/';
     path += "korvante-try-XXXXXX";
-    if (::mkdtemp(path.data()) == nullptr)
-        return {{}, "cannot make a scratch directory in " + parent + ": " + std::strerror(errno)};
+    if (::mkdtemp(path.data()) == nullptr) return {{}, FileResult::systemFailure(parent, errno)};
     // cobc's log and the program are named inside it after the child has changed into it.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec) {
         static_cast<void>(removeScratchDirectory(path));
-        return {{}, "cannot make a scratch directory in " + parent + ": " + ec.message()};
+        return {{}, FileResult::failure(parent, ec.message())};
     }
     return {absolute.string(), {}};
 }
 
-std::string removeScratchDirectory(const std::string& path) {
+std::string ScratchDirectory::failureText() const {
+    if (result.ok()) return {};
+    return "cannot make a scratch directory in " + result.text();
+}
+
+FileResult removeScratchDirectory(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
-    if (ec) return "cannot remove " + path + ": " + ec.message();
+    if (ec) return FileResult::failure(path, ec.message());
     return {};
+}
+
+std::string removalFailureText(const FileResult& removal) {
+    if (removal.ok()) return {};
+    return "cannot remove " + removal.text();
 }
 
 Compilation compileProgram(const std::string& directory, const std::string& copyDirectory) {

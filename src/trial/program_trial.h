@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/file_result.h"
 #include "trial/child_process.h"
 
 namespace korvante {
@@ -20,12 +21,17 @@ inline constexpr std::string_view trialExecutable = file_names::programExecutabl
 // by its absolute path, so that the steps run there find it whatever their working directory.
 struct [[nodiscard]] ScratchDirectory {
     std::string path;  // empty when none could be made
-    std::string error; // then one line saying where and why
+    FileResult result; // then the directory it was to be made in, and why not
+
+    // "cannot make a scratch directory in DIR: reason"; empty when it was made.
+    std::string failureText() const;
 };
 ScratchDirectory makeScratchDirectory();
 
-// Removes the directory and everything in it; an empty text, or one line saying why not.
-[[nodiscard]] std::string removeScratchDirectory(const std::string& path);
+// Removes the directory and everything in it; a failure names it and says why not.
+FileResult removeScratchDirectory(const std::string& path);
+// "cannot remove DIR: reason"; empty when done.
+std::string removalFailureText(const FileResult& removal);
 
 struct [[nodiscard]] Compilation {
     enum class Result {

@@ -63,15 +63,15 @@ TrialEnd inScratch(const std::string& scratch, const PlaceProgram& place, TrialR
 TrialEnd runTrial(const PlaceProgram& place, TrialReport& report, bool keep) {
     StopSignalsHeld held; // a signal from here on waits until the scratch directory is gone
     const ScratchDirectory scratch = makeScratchDirectory();
-    if (scratch.path.empty()) {
-        report.message(scratch.error);
+    if (!scratch.result.ok()) {
+        report.message(scratch.failureText());
         return failed();
     }
     TrialEnd end = inScratch(scratch.path, place, report, held);
     end.scratch = scratch.path;
     if (!keep) {
-        if (const std::string removal = removeScratchDirectory(scratch.path); !removal.empty()) {
-            report.message(removal);
+        if (const FileResult removal = removeScratchDirectory(scratch.path); !removal.ok()) {
+            report.message(removalFailureText(removal));
             if (end.result != TrialEnd::Result::Stopped) end.result = TrialEnd::Result::Failed;
         }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,14 @@ TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
     const std::vector<std::string> names = {"A", "B", "C", "D", "E"};
     for (const std::string& name : names) ok({"import", "--name", name, "cust.txt"});
     const std::string trace = (dir_ / "trace").string();
-    const ProcessResult r =
-        runProcess({"strace", "-f", "-qq", "-y", "-e", "trace=sync,syncfs,fsync,fdatasync", "-o",
-                    trace, KORVANTE_BINARY, "-C", dir_.string(), "export", "--all", "forms"});
+    // LeakSanitizer cannot run under ptrace: a sanitized build is watched without it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    const ProcessResult r = runProcess({"strace", "-f", "-qq", "-y", "-E", noLeakCheck, "-e",
+                                        "trace=sync,syncfs,fsync,fdatasync", "-o", trace,
+                                        KORVANTE_BINARY, "-C", dir_.string(), "export", "--all",
+                                        "forms"});
     ASSERT_EQ(r.status, 0) << describe(r);
     const std::string calls = read("trace");
     EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeFile(dir + "/FORMIN3", skeleton);
 
     const ProgramBuild build = buildProgram(parameters(), dir);
-    FUZZ_CHECK(build.result == ProgramBuild::Result::Built, build.message);
+    FUZZ_CHECK(build.result == ProgramBuild::Result::Built, build.message());
 
     bool endsWithLf = false;
     const auto lines = fileLines(dir + "/FORMOUT9.COB", endsWithLf);

@@ -48,7 +48,7 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
     if (!out.failures.empty()) return out;
     const ProgramBuild built = buildProgram(params, dir.string(), dialect);
     if (built.result != ProgramBuild::Result::Built) {
-        out.failures.push_back(built.message);
+        out.failures.push_back(built.message());
         return out;
     }
     out.log = test_support::compileProgram(dir);

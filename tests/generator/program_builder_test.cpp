@@ -67,7 +67,7 @@ TEST_F(ProgramBuilder, WorkedExampleMatchesGolden) {
     write("FORMIN3", test_support::fileDirectivesSkeleton);
     write("FORMOUT9.COB", std::string(5000, 'x') + "\n"); // an earlier program is replaced
     const ProgramBuild got = buildProgram(custupd, dir);
-    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message();
     EXPECT_TRUE(tests::matchesGolden("program_worked_example.txt", read("FORMOUT9.COB")));
     EXPECT_EQ(entries(), (std::set<std::string>{"FORMIN3", "FORMOUT9.COB"}));
 }
@@ -81,7 +81,7 @@ TEST_F(ProgramBuilder, ModulesAreCopiedInPlaceOfTheirDirectives) {
                      " PROCEDURE DIVISION.\n"
                      "INSERT REMAINDER\n");
     const ProgramBuild got = buildProgram(custupd, dir);
-    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message();
     EXPECT_TRUE(tests::matchesGolden("program_modules.txt", read("FORMOUT9.COB")));
 }
 
@@ -138,7 +138,7 @@ TEST_F(ProgramBuilder, SkeletonLinesAndDirectives) {
         writeModules();
         write("FORMIN3", c.skeleton);
         const ProgramBuild got = buildProgram(c.params, dir);
-        EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+        EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message();
         EXPECT_EQ(read("FORMOUT9.COB"), c.expected);
     }
     const std::string start =
@@ -203,12 +203,12 @@ TEST_F(ProgramBuilder, FailuresLeaveAnEarlierProgramAlone) {
         const auto before = entries();
         const ProgramBuild got = buildProgram(custupd, dir);
         EXPECT_EQ(got.result, c.result);
-        EXPECT_NE(got.message.find(c.messagePart), std::string::npos) << got.message;
-        EXPECT_EQ(got.message.find('\n'), std::string::npos) << got.message;
+        EXPECT_NE(got.message().find(c.messagePart), std::string::npos) << got.message();
+        EXPECT_EQ(got.message().find('\n'), std::string::npos) << got.message();
         EXPECT_EQ(read("FORMOUT9.COB"), earlier);
         EXPECT_EQ(entries(), before); // no temporary file left behind
     }
-    EXPECT_EQ(buildProgram(custupd, dir).message, "Cannot read FORMOUT8: not a readable file");
+    EXPECT_EQ(buildProgram(custupd, dir).message(), "Cannot read FORMOUT8: not a readable file");
 }
 
 // The screen dialect reads its own skeleton and also fills in the screen section.
@@ -220,7 +220,7 @@ TEST_F(ProgramBuilder, ScreenDialectSkeletonAndItsDirective) {
     write("FORMIN3S", "*> screen\n" + skeleton);
 
     ProgramBuild got = buildProgram(custupd, dir, Dialect::Screen);
-    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message();
     EXPECT_EQ(read("FORMOUT9.COB"), "      *> screen\n"
                                     "       SCREEN SECTION.\n"
                                     "           05  LINE 01 COL 02 VALUE \"A\".\n"
@@ -228,7 +228,7 @@ TEST_F(ProgramBuilder, ScreenDialectSkeletonAndItsDirective) {
 
     // In a classic skeleton the line is ordinary text.
     got = buildProgram(custupd, dir);
-    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message;
+    EXPECT_EQ(got.result, ProgramBuild::Result::Built) << got.message();
     EXPECT_EQ(read("FORMOUT9.COB"), "       SCREEN SECTION.\n"
                                     "      INSERT FORMOUT5\n"
                                     "               CLOSE CUST\n");
@@ -238,7 +238,7 @@ TEST_F(ProgramBuilder, ScreenDialectSkeletonAndItsDirective) {
     fs::remove(dir + "/FORMIN3S");
     got = buildProgram(custupd, dir, Dialect::Screen);
     EXPECT_EQ(got.result, ProgramBuild::Result::Failed);
-    EXPECT_EQ(got.message, "Cannot read FORMIN3S: no such file");
+    EXPECT_EQ(got.message(), "Cannot read FORMIN3S: no such file");
     EXPECT_EQ(read("FORMOUT9.COB"), "       SCREEN SECTION.\n"
                                     "      INSERT FORMOUT5\n"
                                     "               CLOSE CUST\n");
@@ -249,7 +249,7 @@ TEST_F(ProgramBuilder, UnwritableProgramIsReported) {
     fs::create_directory(dir + "/FORMOUT9.COB");
     const ProgramBuild got = buildProgram(custupd, dir);
     EXPECT_EQ(got.result, ProgramBuild::Result::Failed);
-    EXPECT_EQ(got.message.rfind("Cannot write FORMOUT9.COB: ", 0), 0u) << got.message;
+    EXPECT_EQ(got.message().rfind("Cannot write FORMOUT9.COB: ", 0), 0u) << got.message();
     EXPECT_EQ(entries(), (std::set<std::string>{"FORMIN3", "FORMOUT9.COB"}));
     EXPECT_TRUE(fs::is_directory(dir + "/FORMOUT9.COB"));
 }

@@ -81,7 +81,7 @@ TEST(ScreenDialect, CompleteProgramFromTheSampleSkeletonMatchesGolden) {
               GenerationEnd::Complete);
     ASSERT_EQ(files.close(), std::vector<std::string>{});
     const ProgramBuild built = buildProgram(params, dir.string(), Dialect::Screen);
-    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message;
+    ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message();
     EXPECT_TRUE(
         matchesGolden("screen_program_example.txt", test_support::readFile(dir / "FORMOUT9.COB")));
 }

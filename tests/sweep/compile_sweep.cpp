@@ -472,7 +472,7 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     if (o.buildMessage.empty()) {
         const ProgramBuild build = buildProgram(params, o.dir.string(), dialect);
         o.built = build.result == ProgramBuild::Result::Built;
-        o.buildMessage = build.message;
+        o.buildMessage = build.message();
     }
     if (!o.built) return o;
     const std::string command =

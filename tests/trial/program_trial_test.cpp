@@ -60,12 +60,12 @@ TEST(TrialEnvironment, DropsOtherPlacesOfTheDataFileAndAddsTheKeySettings) {
 TEST_F(ProgramTrialTest, ScratchDirectoryUnderTmpdirAndRemovedWhole) {
     EnvironmentSetting tmp("TMPDIR", dir_.string());
     const ScratchDirectory scratch = makeScratchDirectory();
-    ASSERT_TRUE(scratch.error.empty()) << scratch.error;
+    ASSERT_TRUE(scratch.result.ok()) << scratch.failureText();
     EXPECT_EQ(fs::path(scratch.path).parent_path(), dir_);
     EXPECT_EQ(fs::path(scratch.path).filename().string().rfind("korvante-try-", 0), 0u);
     fs::create_directory(fs::path(scratch.path) / "sub");
     test_support::writeFile(fs::path(scratch.path) / "sub" / "f", "x");
-    EXPECT_EQ(removeScratchDirectory(scratch.path), "");
+    EXPECT_EQ(removeScratchDirectory(scratch.path).text(), "");
     EXPECT_FALSE(fs::exists(scratch.path));
 }
 
@@ -81,8 +81,10 @@ TEST_F(ProgramTrialTest, NoScratchDirectoryWhereNoneCanBeMade) {
         EnvironmentSetting tmp("TMPDIR", place);
         const ScratchDirectory scratch = makeScratchDirectory();
         EXPECT_EQ(scratch.path, "");
-        EXPECT_EQ(scratch.error.rfind("cannot make a scratch directory in " + place + ": ", 0), 0u)
-            << scratch.error;
+        EXPECT_EQ(
+            scratch.failureText().rfind("cannot make a scratch directory in " + place + ": ", 0),
+            0u)
+            << scratch.failureText();
     }
     fs::permissions("locked", fs::perms::owner_all);
 }

@@ -431,11 +431,19 @@ Key CursesBackend::readKey() {
 namespace korvante {
 namespace {
 
+// setupterm() can refuse a type (a generic or hardcopy entry) after it made the terminal it
+// refuses; the lookups here are their own, so whatever one left behind goes.
+void dropFailedLookup(TERMINAL* before) {
+    if (cur_term != nullptr && cur_term != before) del_curterm(cur_term);
+}
+
 // Looks the terminal type up on its own before curses starts: a failed newterm() leaves memory
 // behind, and a type that cannot move the cursor (dumb, a printer) would run blind.
 bool usableTerminalType(const std::string& type, std::string& error) {
     int lookup = 0;
+    TERMINAL* const before = cur_term;
     if (setupterm(nullptr, STDOUT_FILENO, &lookup) != OK) {
+        dropFailedLookup(before);
         error = "unknown terminal type '" + type + "'";
         return false;
     }
@@ -481,7 +489,11 @@ unsigned distinctVideoOfCurrentTerminal() {
 
 std::optional<TerminalAbilities> terminalAbilities(const std::string& type) {
     int lookup = 0;
-    if (setupterm(type.c_str(), STDOUT_FILENO, &lookup) != OK) return std::nullopt;
+    TERMINAL* const before = cur_term;
+    if (setupterm(type.c_str(), STDOUT_FILENO, &lookup) != OK) {
+        dropFailedLookup(before);
+        return std::nullopt;
+    }
     const auto has = [](const char* name) {
         const char* s = tigetstr(name);
         return s != nullptr && s != reinterpret_cast<char*>(-1);

@@ -9,7 +9,8 @@ editor row and for one F5 insert in a full form; start-up to the menu with a lib
 of 100,000 forms, with the peak memory of the process; the first page of the form list with
 100,000 forms; and an import of a 2 GB sparse file against one of 2 MB. Then the subcommands,
 run as a script runs them (no terminal): `generate` of the example form, `export --all` and
-`import` of 1,000 forms, and `list` of 100,000 forms against 1 form, with peak memory.
+`import` of 1,000 forms, `list` of 100,000 forms against 1 form, with peak memory, and
+`export --all` and `import` of 100,000 forms once.
 --only cli runs the subcommand figures alone.
 """
 
@@ -353,16 +354,36 @@ def cli_export_import(binary, make_library, runs):
             try:
                 forms = os.path.join(out, "forms")
                 exports.append(run_command(binary, ["export", "--all", forms], ws.path))
-                files = sorted(os.path.join(forms, name) for name in os.listdir(forms))
-                if len(files) != 1000:
-                    raise Failure("export --all wrote %d files" % len(files))
-                imports.append(run_command(binary, ["import"] + files, target))
+                if len(os.listdir(forms)) != 1000:
+                    raise Failure("export --all wrote %d files" % len(os.listdir(forms)))
+                imports.append(run_command(binary, ["import", forms], target))
             finally:
                 shutil.rmtree(out, ignore_errors=True)
                 shutil.rmtree(target, ignore_errors=True)
         return ((median(t for t, _ in exports), median(p for _, p in exports)),
                 (median(t for t, _ in imports), median(p for _, p in imports)))
     finally:
+        ws.remove()
+
+
+def cli_export_import_large(binary, make_library):
+    """`export --all` of the 100,000-form library into a new directory on a disk (the first of
+    TMPDIR, /var/tmp and /tmp), then `import` of that directory into an empty one: one run
+    each, time and peak memory."""
+    ws = Workspace(make_library, LARGE, linked=True)
+    disk = next(d for d in (os.environ.get("TMPDIR"), "/var/tmp", "/tmp") if d and os.path.isdir(d))
+    out = tempfile.mkdtemp(prefix="korvante-forms-", dir=disk)
+    target = tempfile.mkdtemp(prefix="korvante-into-", dir=disk)
+    try:
+        forms = os.path.join(out, "forms")
+        exported = run_command(binary, ["export", "--all", forms], ws.path)
+        if len(os.listdir(forms)) != LARGE:
+            raise Failure("export --all wrote %d files" % len(os.listdir(forms)))
+        imported = run_command(binary, ["import", forms], target)
+        return exported, imported
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+        shutil.rmtree(target, ignore_errors=True)
         ws.remove()
 
 
@@ -397,6 +418,7 @@ def cli_figures(binary, make_library, runs):
     row("peak memory, import of 1,000 form files", "%d" % import_peak, "KiB", "")
     times, peaks = cli_list(binary, make_library, batch_runs)
     row("list of 100,000 forms", "%.0f" % (times[LARGE] * 1000), "ms", "<= 1000")
+    row("list ratio 100,000 forms / 1 form", "%.1f" % (times[LARGE] / times[1]), "", "<= 10")
     row("list of 1,000 forms", "%.1f" % (times[1000] * 1000), "ms", "")
     row("list of 1 form", "%.1f" % (times[1] * 1000), "ms", "")
     row("peak memory, list of 1 form", "%d" % peaks[1], "KiB", "")
@@ -404,6 +426,13 @@ def cli_figures(binary, make_library, runs):
     row("peak memory, list of 100,000 forms", "%d" % peaks[LARGE], "KiB", "")
     row("peak memory ratio, list 100,000 / 1,000", "%.3f" % (peaks[LARGE] / peaks[1000]), "",
         "<= 1.05")
+    (large_export, _), (large_import, large_import_peak) = cli_export_import_large(
+        binary, make_library)
+    row("export --all of 100,000 forms", "%.1f" % large_export, "s", "<= 5")
+    row("import of 100,000 form files (a directory)", "%.1f" % large_import, "s", "")
+    row("peak memory, import of 100,000 form files", "%d" % large_import_peak, "KiB", "")
+    row("peak memory ratio, import 100,000 / 1,000", "%.3f" % (large_import_peak / import_peak),
+        "", "<= 1.2")
 
 
 # The large library of the figures; a smoke run (--forms) takes a small one in its place, and

@@ -15,13 +15,25 @@
 // does not hold as imported): the message says so, and importing the same files again (with
 // --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
 // form's records are replaced whole by the next import of its form file.
+//
+// The files are read twice and never held: once to judge every one before the libraries are
+// touched, and once more inside the transactions to store them, so that the memory of an
+// import does not grow with the number of its files. Between the two readings only the names
+// are kept (8 bytes a form); a file that changed between them so that it no longer reads, or
+// gives a name the first reading did not, ends the call with nothing stored.
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +42,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/paths.h"
 #include "core/quoting.h"
 #include "library/form_file.h"
 #include "library/form_operations.h"
@@ -189,36 +202,126 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
     return in;
 }
 
+// A form name in 8 bytes, ordered as the names are.
+std::uint64_t packed(const FormName& name) {
+    std::uint64_t value = 0;
+    for (char c : name.view()) value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+bool isFormFileName(const std::string& name) {
+    const std::string extension(formFileExtension);
+    return name.size() > extension.size() && name[0] != '.' &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+// The files of the call in order: each operand, and for a directory each form file in it
+// (NAME.kform, as export --all writes them; hidden files left out) in the order of its
+// entries. each(path) returns false to stop; false when it stopped or after the message.
+bool forEachSource(Console& console, const std::vector<std::string>& operands,
+                   const std::function<bool(const std::string&)>& each) {
+    for (const std::string& operand : operands) {
+        struct stat st {};
+        if (::stat(operand.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            if (!each(operand)) return false;
+            continue;
+        }
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(operand.c_str()), ::closedir);
+        if (!dir) {
+            console.message(FileResult::systemFailure(operand, errno).text());
+            return false;
+        }
+        bool any = false;
+        for (const dirent* entry; (entry = ::readdir(dir.get())) != nullptr;) {
+            const std::string name = entry->d_name;
+            if (!isFormFileName(name)) continue;
+            any = true;
+            if (!each(joinPath(operand, name))) return false;
+        }
+        if (!any) {
+            console.message(shownOperand(operand) + ": is a directory without form files (NAME" +
+                            std::string(formFileExtension) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads a file of the call as a form; standard input, which can be read once only, is kept
+// from the first reading for the others (one form file at most).
+class SourceReader {
+public:
+    explicit SourceReader(const std::optional<FormName>& name) : name_(name) {}
+    std::optional<Incoming> read(Console& console, const std::string& path) {
+        if (path != standardInput) return readIncoming(console, path, name_);
+        if (!standard_) standard_ = readIncoming(console, path, name_);
+        return standard_;
+    }
+
+private:
+    const std::optional<FormName>& name_;
+    std::optional<Incoming> standard_;
+};
+
+// What the first reading of the files found.
+struct Judged {
+    // Sorted once all are read; a deque grows without copying itself, so it never holds
+    // twice its size as a vector does while it grows.
+    std::deque<std::uint64_t> names;
+    std::size_t files = 0;
+    bool formFiles = false; // one or more form files
+    bool records = false;   // a form file with field records
+};
+
 // The two files and what the call changes in them, until both are committed.
 class Import {
 public:
     Import(Console& console, bool replace) : console_(console), replace_(replace) {}
 
-    int run(const std::vector<Incoming>& incoming) {
+    // Reads the files again and stores them, as judged.
+    int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (!openForms()) return exitFailure;
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(failureOf(forms_, s));
-        // A form on file stops the call before anything is written, unless it is replaced.
-        for (const Incoming& in : incoming) {
-            FormRecord onFile;
-            onFile.name = in.form.name;
-            const FileStatus s = forms_.read(onFile);
-            if (s.isOk() && !replace_)
-                return abandon(shownOperand(in.path) + ": form " + quoted(in.form.name) +
-                               " is already in " + formLibrary + " (--replace replaces it)");
-            if (!s.isOk() && !s.isInvalidKey()) return abandon(failureOf(forms_, s));
+        if (!openFields(judged)) return abandon({});
+        // Forms replaced with their field records are one unit of the whole call: for that
+        // the files are held (the memory grows with them only here).
+        if (replace_ && fieldsOpen_) {
+            std::vector<Incoming> incoming;
+            const bool all = forEachSource(console_, operands, [&](const std::string& path) {
+                auto in = reader.read(console_, path);
+                if (in) incoming.push_back(std::move(*in));
+                return in.has_value();
+            });
+            if (!all) return abandon({});
+            return replaceAll(incoming);
         }
-        if (!openFields(incoming)) return abandon({});
-        if (replace_ && fieldsOpen_) return replaceAll(incoming);
 
-        Progress progress(console_, "import: storing", incoming.size());
+        Progress progress(console_, "import: storing", judged.files);
+        std::vector<bool> stored(judged.names.size(), false);
         std::size_t done = 0;
-        for (const Incoming& in : incoming) {
-            if (FileStatus s = storeForm(forms_, in.form, replace_); !s.isOk())
-                return abandon(failureOf(forms_, s));
-            if (in.formFile && fieldsOpen_ && !replaceRecords(in)) return abandon({});
+        bool failed = false;
+        const bool read = forEachSource(console_, operands, [&](const std::string& path) {
+            auto in = reader.read(console_, path);
+            const auto at = in ? std::lower_bound(judged.names.begin(), judged.names.end(),
+                                                  packed(in->form.name))
+                               : judged.names.end();
+            if (!in || at == judged.names.end() || *at != packed(in->form.name) ||
+                stored[static_cast<std::size_t>(at - judged.names.begin())]) {
+                if (in) console_.message(shownOperand(path) + ": changed while it was imported");
+                failed = true;
+                return false;
+            }
+            stored[static_cast<std::size_t>(at - judged.names.begin())] = true;
+            if (!store(*in)) {
+                failed = true;
+                return false;
+            }
             progress.step(++done);
-        }
+            return true;
+        });
+        if (!read || failed) return abandon({});
+        if (done != judged.files) return abandon("the files changed while they were imported");
         // Both logs hold everything before either file commits.
         if (fieldsOpen_) {
             if (FileStatus s = fields_.flushBatch(); !s.isOk())
@@ -271,15 +374,28 @@ private:
         return false;
     }
 
-    // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
-    bool openFields(const std::vector<Incoming>& incoming) {
-        bool records = false;
-        bool formFiles = false;
-        for (const Incoming& in : incoming) {
-            formFiles = formFiles || in.formFile;
-            records = records || !in.records.empty();
+    // One form: a form on file stops the call with nothing stored, unless it is replaced.
+    // False after the message.
+    bool store(const Incoming& in) {
+        FormRecord onFile;
+        onFile.name = in.form.name;
+        FileStatus s = forms_.read(onFile);
+        if (s.isOk() && !replace_) {
+            console_.message(shownOperand(in.path) + ": form " + quoted(in.form.name) +
+                             " is already in " + formLibrary + " (--replace replaces it)");
+            return false;
         }
-        if (!records && !(formFiles && fileExists(fieldLibrary))) return true;
+        if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
+        if (!s.isOk()) {
+            console_.message(failureOf(forms_, s));
+            return false;
+        }
+        return !(in.formFile && fieldsOpen_) || replaceRecords(in);
+    }
+
+    // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
+    bool openFields(const Judged& judged) {
+        if (!judged.records && !(judged.formFiles && fileExists(fieldLibrary))) return true;
         FileStatus s = fields_.open(fieldLibrary);
         if (s.isOk()) s = fields_.beginBatch();
         if (!s.isOk()) {
@@ -293,8 +409,13 @@ private:
     // The form's records in FIELDIN.DAT become those of its form file; the ones there before
     // are kept for putBackRecords.
     bool replaceRecords(const Incoming& in) {
-        const FileStatus s =
-            setFormRecords(fields_, in.form.name, in.records, before_[in.form.name.str()]);
+        std::vector<FieldRecordText> before;
+        const FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
+        // A form without records before takes 8 bytes here, whatever the number of forms.
+        if (before.empty())
+            withoutRecords_.push_back(packed(in.form.name));
+        else
+            before_[in.form.name.str()] = std::move(before);
         if (s.isOk()) return true;
         console_.message(fields_.failureText(s));
         return false;
@@ -312,9 +433,14 @@ private:
     int putBackRecords() {
         if (!fieldsOpen_) return exitFailure;
         FileStatus s = fields_.beginBatch();
-        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
-            std::vector<FieldRecordText> now;
+        std::vector<FieldRecordText> now;
+        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it)
             s = setFormRecords(fields_, FormName(it->first), it->second, now);
+        for (std::size_t i = 0; s.isOk() && i < withoutRecords_.size(); ++i) {
+            std::string bytes(FormName::size(), ' ');
+            for (std::size_t b = 0; b < bytes.size(); ++b)
+                bytes[bytes.size() - 1 - b] = static_cast<char>(withoutRecords_[i] >> (8 * b));
+            s = setFormRecords(fields_, FormName(bytes), {}, now);
         }
         if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;
@@ -331,7 +457,28 @@ private:
     FieldStore fields_;
     bool fieldsOpen_ = false;
     std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
+    std::vector<std::uint64_t> withoutRecords_; // the forms that had no records before
 };
+
+// The message for a form in two files: the second file names the first. Found by reading the
+// files again, which only a call that fails does.
+std::string sameFormTwice(Console& console, const std::vector<std::string>& operands,
+                          SourceReader& reader, std::uint64_t twice) {
+    std::string first;
+    std::string message;
+    static_cast<void>(forEachSource(console, operands, [&](const std::string& path) {
+        auto in = reader.read(console, path);
+        if (!in || packed(in->form.name) != twice) return true;
+        if (first.empty()) {
+            first = path;
+            return true;
+        }
+        message = shownOperand(path) + ": form " + quoted(in->form.name) + " is also in " +
+                  shownOperand(first);
+        return false;
+    }));
+    return message.empty() ? "a form is in two of the files" : message;
+}
 
 int runImport(Console& console, const Arguments& args) {
     if (args.operands.empty()) return console.usage("import", "a file to import is needed");
@@ -339,7 +486,9 @@ int runImport(Console& console, const Arguments& args) {
     if (auto given = args.value("name")) {
         NameReading reading = readCommandLineName(*given);
         if (!reading.name) return console.usage("import", reading.error);
-        if (args.operands.size() != 1)
+        struct stat st {};
+        if (args.operands.size() != 1 ||
+            (::stat(args.operands.front().c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
             return console.usage("import", "--name names the form of one file only");
         name = reading.name;
     }
@@ -347,23 +496,33 @@ int runImport(Console& console, const Arguments& args) {
     if (std::count(args.operands.begin(), args.operands.end(), standardInput) > 1)
         return console.usage("import", "standard input (-) can be read once only");
 
-    // Every file is read and judged before the libraries are touched.
-    std::vector<Incoming> incoming;
-    std::map<std::string, std::string> pathOfName;
+    // Every file is read and judged before the libraries are touched; only the names stay.
+    Judged judged;
+    SourceReader reader(name);
     {
-        Progress progress(console, "import: reading", args.operands.size());
-        for (const std::string& path : args.operands) {
-            auto in = readIncoming(console, path, name);
-            if (!in) return exitFailure;
-            auto [earlier, fresh] = pathOfName.emplace(in->form.name.str(), path);
-            if (!fresh)
-                return console.fail(shownOperand(path) + ": form " + quoted(in->form.name) +
-                                    " is also in " + shownOperand(earlier->second));
-            incoming.push_back(std::move(*in));
-            progress.step(incoming.size());
+        // The total is known unless a directory is among the operands.
+        std::size_t total = args.operands.size();
+        for (const std::string& operand : args.operands) {
+            struct stat st {};
+            if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) total = 0;
         }
+        Progress progress(console, "import: reading", total);
+        const bool read = forEachSource(console, args.operands, [&](const std::string& path) {
+            auto in = reader.read(console, path);
+            if (!in) return false;
+            judged.names.push_back(packed(in->form.name));
+            judged.formFiles = judged.formFiles || in->formFile;
+            judged.records = judged.records || !in->records.empty();
+            progress.step(++judged.files);
+            return true;
+        });
+        if (!read) return exitFailure;
     }
-    return Import(console, args.has("replace")).run(incoming);
+    std::sort(judged.names.begin(), judged.names.end());
+    if (auto twice = std::adjacent_find(judged.names.begin(), judged.names.end());
+        twice != judged.names.end())
+        return console.fail(sameFormTwice(console, args.operands, reader, *twice));
+    return Import(console, args.has("replace")).run(args.operands, reader, judged);
 }
 
 constexpr Synopsis synopses[] = {{"import FILE...", "store forms from form files or text files"}};
@@ -382,9 +541,10 @@ const Command importCommand = {
     .description =
         "Stores the forms of form files, with their parameters and field records, and of\n"
         "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
-        "23) under the name given with --name. A FILE of - is standard input. All forms\n"
-        "of one call are stored, or none: a fault in a file is reported as FILE:LINE:\n"
-        "and nothing is stored. FORMIN.DAT is made when missing.\n",
+        "23) under the name given with --name. A FILE of - is standard input; a\n"
+        "directory stands for the form files in it (NAME.kform, as export --all writes\n"
+        "them). All forms of one call are stored, or none: a fault in a file is\n"
+        "reported as FILE:LINE: and nothing is stored. FORMIN.DAT is made when missing.\n",
     .options = options,
     .run = runImport,
 };

@@ -19,4 +19,11 @@ std::string FileResult::text() const {
     return shownName(file_) + ": " + reason_;
 }
 
+std::vector<std::string> failureTexts(std::span<const FileResult> results) {
+    std::vector<std::string> texts;
+    for (const FileResult& r : results)
+        if (!r.ok()) texts.push_back(r.text());
+    return texts;
+}
+
 } // namespace korvante

@@ -2,8 +2,10 @@
 // The outcome of an operation on a file, the one way a failure travels: a status and, after a
 // failure, the file and the reason, which the user sees as one line "FILE: reason".
 
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/file_status.h"
 
@@ -43,5 +45,8 @@ private:
     std::string reason_;
     int systemError_ = 0;
 };
+
+// The text of each failure, one line each, in their order.
+std::vector<std::string> failureTexts(std::span<const FileResult> results);
 
 } // namespace korvante

@@ -61,7 +61,7 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
         if (end == GenerationEnd::Stopped) {
             r.end = GenerationResult::End::Incomplete;
             r.failure = fields.failure();
-            r.moduleFailures = files.close();
+            r.moduleFailures = failureTexts(files.close());
             return r;
         }
         // Stored before anything is built or claimed. When they cannot be, the modules name
@@ -70,10 +70,10 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
         if (FileStatus s = batch.commit(); !s.isOk()) {
             r.end = GenerationResult::End::Unstored;
             r.failure = store.failureText(s);
-            r.moduleFailures = files.close();
+            r.moduleFailures = failureTexts(files.close());
             return r;
         }
-        r.moduleFailures = files.close();
+        r.moduleFailures = failureTexts(files.close());
         for (Module m : dialectModules(r.dialect))
             if (!files.failed(m)) r.written.push_back(m);
         settled = recorder.fields();

@@ -66,13 +66,13 @@ struct ModuleFiles::Impl {
     };
     std::string directory;
     File files[moduleCount];
-    std::vector<std::string> failures;
+    std::vector<FileResult> failures;
 
     void fail(File& f, const char* what, int error) { fail(f, what, std::strerror(error)); }
     void fail(File& f, const char* what, const std::string& reason) {
         if (f.failed) return;
         f.failed = true;
-        failures.push_back(f.name + ": " + what + ": " + reason);
+        failures.push_back(FileResult::failure(f.name, std::string(what) + ": " + reason));
         if (f.pending) f.pending->discard();
     }
     // A failure of the pending file: the system's reason after what was done, or the reason
@@ -81,7 +81,7 @@ struct ModuleFiles::Impl {
         if (r.systemError() != 0) return fail(f, what, r.reason());
         if (f.failed) return;
         f.failed = true;
-        failures.push_back(f.name + ": " + r.reason());
+        failures.push_back(FileResult::failure(f.name, r.reason(), r.status()));
         f.pending->discard();
     }
     void drain(File& f) {
@@ -149,7 +149,7 @@ void ModuleFiles::writeLine(Module module, std::string_view line) {
         impl_->fail(f, "cannot write", errno ? errno : EIO);
 }
 
-std::vector<std::string> ModuleFiles::close() {
+std::vector<FileResult> ModuleFiles::close() {
     // The modules are not synced: every generation writes them again, and the program built
     // from them (FORMOUT9.COB) is synced itself. A crash leaves the old module or the new one
     // under each name, never one written through a link.

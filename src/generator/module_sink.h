@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dialect.h"
+#include "core/file_result.h"
 
 namespace korvante {
 
@@ -64,7 +65,7 @@ private:
 };
 
 // The module files of the dialect in a directory, created anew. Failures to create or write a
-// file are collected, one line each naming the file and the reason.
+// file are collected, one for each module file that failed, naming it and the reason.
 class ModuleFiles : public ModuleSink {
 public:
     explicit ModuleFiles(std::string directory = ".", Dialect dialect = Dialect::Classic);
@@ -74,7 +75,7 @@ public:
     void writeLine(Module module, std::string_view line) override;
     // Close every file; returns the failures (empty when all went well). Calling it again
     // returns the same failures.
-    [[nodiscard]] std::vector<std::string> close();
+    [[nodiscard]] std::vector<FileResult> close();
     // Whether the module's file could not be created or written; complete after close().
     bool failed(Module m) const;
 

@@ -38,9 +38,9 @@ public:
     }
     // Open an existing file for input only, wherever it can be read (see
     // IndexedFile::openForReading); every write is refused.
-    using Base::openForReading;
     using Base::close;
     using Base::isOpen;
+    using Base::openForReading;
 
     // read(key, record): the record with that key (all 40 characters); "23" when not found.
     using Base::read;

@@ -397,8 +397,8 @@ FileStatus IndexedFile::connectForReading() {
     if (::lstat(log.c_str(), &st) == 0) {
         FileStatus s = connect(path_, SQLITE_OPEN_READONLY);
         if (!(s == FileStatus::ok())) return s;
-        const int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                                    nullptr);
+        const int rc =
+            sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) return s;
         close();
         const bool noIndex = (rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY;
@@ -639,11 +639,11 @@ FileStatus IndexedFile::readNext(std::string& record) {
 FileStatus IndexedFile::forEachKey(const std::function<bool(std::string_view key)>& each) {
     if (!isOpen()) return notOpen();
     sqlite3_stmt* keys = nullptr;
-    int rc = sqlite3_prepare_v2(db_,
-                                hasKeyIndex_
-                                    ? "SELECT key FROM records INDEXED BY names ORDER BY key"
-                                    : "SELECT key FROM records ORDER BY key",
-                                -1, &keys, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db_,
+                           hasKeyIndex_ ? "SELECT key FROM records INDEXED BY names ORDER BY key"
+                                        : "SELECT key FROM records ORDER BY key",
+                           -1, &keys, nullptr);
     FileStatus s = FileStatus::endOfFile();
     if (rc == SQLITE_OK) rc = sqlite3_step(keys);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(keys)) {

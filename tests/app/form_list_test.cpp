@@ -79,8 +79,9 @@ TEST_F(FormListTest, FiftiethNamePausesThenStartsAClearedPage) {
 
 // Six bytes of zero, the lowest name there is, is listed first like any other.
 TEST_F(FormListTest, NamesInByteOrderIncludingLowestBlankAndHighCharacters) {
-    const std::vector<std::string> sorted = {std::string(6, '\0'), "      ", "A     ", "A B   ",
-                                             "AB    ",             "B     ", "a     ", "\x80     "};
+    const std::vector<std::string> sorted = {
+        std::string(6, '\0'), "      ", "A     ", "A B   ", "AB    ", "B     ", "a     ",
+        "\x80     "};
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) store(sampleForm(*it, 'a'));
     formList(terminal, forms);
     EXPECT_EQ(screen().line(14), screenLine({{5, sorted[0]}, {15, sorted[7]}}));

@@ -1,8 +1,14 @@
 // Every subcommand on real files, run as a script runs it: no terminal, a directory of its
 // own, data on standard output, messages on standard error.
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +23,27 @@ namespace {
 
 const std::vector<std::string> moduleNames = {"FORMOUT",  "FORMOUT1", "FORMOUT2", "FORMOUT3",
                                               "FORMOUT4", "FORMOUT6", "FORMOUT7", "FORMOUT8"};
+
+// Runs the program without a terminal, its output thrown away; its peak memory, or -1 when it
+// did not succeed.
+long peakMemoryKib(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
 
 std::string lines(const std::vector<std::string>& items, const std::string& prefix = "") {
     std::string text;
@@ -58,12 +85,12 @@ TEST_F(CliTest, TheLowestNameIsListedAndExportedLikeAnyOther) {
     EXPECT_NE(read("forms/%00%00%00%00%00%00.kform").find("\n| Customer No "), std::string::npos);
 
     // Each name as a shell loop reads it exports its form.
-    const std::string program = detail::shellQuote(KORVANTE_BINARY) + " -C " +
-                                detail::shellQuote(dir_.string());
-    const ProcessResult loop = runProcess(
-        {"sh", "-c",
-         program + " list | while read -r name; do " + program +
-             " export \"$name\" | head -n 1 && echo \"$name\"; done"});
+    const std::string program =
+        detail::shellQuote(KORVANTE_BINARY) + " -C " + detail::shellQuote(dir_.string());
+    const ProcessResult loop =
+        runProcess({"sh", "-c",
+                    program + " list | while read -r name; do " + program +
+                        " export \"$name\" | head -n 1 && echo \"$name\"; done"});
     EXPECT_EQ(loop.status, 0) << describe(loop);
     std::string expected;
     for (const char* name : {"\\x00\\x00\\x00\\x00\\x00\\x00", "\\x00", "\\x01X"})
@@ -125,6 +152,58 @@ TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
          at = calls.find(inForms, at + 1))
         ++fileSyncs;
     EXPECT_GE(fileSyncs, names.size()) << calls;
+}
+
+// A directory stands for its form files, as export --all writes them; one bad file among them
+// and nothing is stored.
+TEST_F(CliTest, ImportOfADirectoryTakesItsFormFilesAllOrNone) {
+    writeExampleText();
+    for (const char* name : {"CUST", "MY FRM", "\\x00"}) ok({"import", "--name", name, "cust.txt"});
+    ok({"export", "--all", "forms"});
+    write("forms/notes.txt", "not a form file, and not named as one\n");
+    const std::filesystem::path other = dir_ / "other";
+    std::filesystem::create_directory(other);
+    ProcessResult r = korvanteIn(other, {"import", (dir_ / "forms").string()});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(korvanteIn(other, {"list"}).out, ok({"list"}));
+
+    const std::filesystem::path fresh = dir_ / "fresh";
+    std::filesystem::create_directory(fresh);
+    write("forms/BAD.kform", "korvante form 1\nform: BAD\nmode: screen\ncolour: red\n");
+    r = korvanteIn(fresh, {"import", (dir_ / "forms").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvante: " + (dir_ / "forms" / "BAD.kform").string() +
+                         ":4: unknown key \"colour\"\n");
+    EXPECT_FALSE(std::filesystem::exists(fresh / "FORMIN.DAT"));
+}
+
+// The files of an import are not held until they are stored: ten times the files, about the
+// same peak memory (before, every parsed form was held, 3.5 KB a form).
+TEST_F(CliTest, ImportMemoryDoesNotGrowWithTheNumberOfFiles) {
+    std::string file = "korvante form 1\nform: F\nmode: screen\n";
+    for (int row = 1; row <= 20; ++row)
+        file += "| Row " + std::to_string(row) + "  XXXXXXXXXXXXXXXXXXXX  999999  " +
+                std::string(30, 'x') + "\n";
+    auto peakKib = [&](int count) {
+        const std::filesystem::path into = dir_ / ("into-" + std::to_string(count));
+        std::filesystem::create_directory(into);
+        std::vector<std::string> args = {KORVANTE_BINARY, "-C", into.string(), "import"};
+        for (int i = 0; i < count; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "F%05d", i);
+            std::string text = file;
+            text.replace(text.find("form: F\n"), 8, std::string("form: ") + name + "\n");
+            const std::string path = "files/" + std::string(name) + ".kform";
+            if (!exists(path)) write(path, text);
+            args.push_back((dir_ / path).string());
+        }
+        return peakMemoryKib(args);
+    };
+    const long small = peakKib(300);
+    const long large = peakKib(3000);
+    ASSERT_GT(small, 0);
+    EXPECT_LE(static_cast<double>(large), 1.2 * static_cast<double>(small))
+        << small << " KiB for 300 files, " << large << " KiB for 3,000";
 }
 
 TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {

@@ -137,8 +137,8 @@ protected:
     }
 
     // Mounts source at target with the options; false when the machine does not allow it.
-    bool mountAt(const fs::path& target, const char* type, const char* source,
-                 unsigned long flags, const char* options) {
+    bool mountAt(const fs::path& target, const char* type, const char* source, unsigned long flags,
+                 const char* options) {
         fs::create_directories(target);
         if (::mount(source, target.c_str(), type, flags, options) != 0) return false;
         mounts_.push_back(target);
@@ -173,10 +173,10 @@ TEST_F(ReadOnlyLibrary, ListExportAndPrintWorkAndLeaveNothingBeside) {
             ASSERT_EQ(::chown(e.path().c_str(), own ? other->uid : 0, own ? other->gid : 0), 0);
         ASSERT_EQ(::chown(lib.c_str(), own ? other->uid : 0, own ? other->gid : 0), 0);
     };
-    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read |
-                               fs::perms::others_read;
-    const fs::perms listable = readable | fs::perms::owner_exec | fs::perms::group_exec |
-                               fs::perms::others_exec;
+    const fs::perms readable =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms listable =
+        readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     const std::vector<Case> cases = {
         {"files of mode 444 in the user's own directory", true,
          [&] {
@@ -201,8 +201,8 @@ TEST_F(ReadOnlyLibrary, ListExportAndPrintWorkAndLeaveNothingBeside) {
         if (!c.ownFiles && !other) continue; // another user needs root to be made
         ASSERT_NO_FATAL_FAILURE(c.prepare());
         const std::set<std::string> before = names(lib);
-        const fs::path out = outputFor(std::string("out-") + std::to_string(&c - cases.data()),
-                                       other);
+        const fs::path out =
+            outputFor(std::string("out-") + std::to_string(&c - cases.data()), other);
         const Readings got = readAs(lib, other, out);
         expectReadsAsBefore(got, out);
         std::set<std::string> after = before;
@@ -230,9 +230,8 @@ TEST_F(ReadOnlyLibrary, AChangeInAnotherUsersLogIsRead) {
         const std::string cust = owner.data("CUST  ");
         ASSERT_TRUE(owner.plant("ZZ    ", "ZZ    " + cust.substr(6)));
         ASSERT_TRUE(fs::exists(lib / "FORMIN.DAT-wal"));
-        fs::permissions(lib, fs::perms::owner_all | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read |
-                                 fs::perms::others_exec);
+        fs::permissions(lib, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
         const ProcessResult listed = run(lib, other, {"list"});
         EXPECT_EQ(listed.status, 0) << describe(listed);
         EXPECT_EQ(listed.out, "AB\nCUST\nZZ\n");
@@ -276,9 +275,9 @@ TEST_F(ReadOnlyLibrary, ALibraryOnAFullOrReadOnlyFileSystemIsRead) {
     {
         SCOPED_TRACE("a read-only bind mount");
         const fs::path out = outputFor("out-ro", std::nullopt);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"list"}, {"export", "CUST"},
-              {"export", "--all", out.string()}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"list"},
+                                                     {"export", "CUST"},
+                                                     {"export", "--all", out.string()}}) {
             const ProcessResult r = run(view, std::nullopt, args);
             EXPECT_EQ(r.status, 0) << describe(r);
             EXPECT_EQ(r.err, "");

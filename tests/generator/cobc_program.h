@@ -39,7 +39,7 @@ inline CompiledForm compileForm(const std::filesystem::path& dir, const Form& fo
     const FormText text = form.text();
     const GenerationEnd end =
         generateModules(text, ScreenMode::Screen, params, settled, files, dialect);
-    out.failures = files.close();
+    out.failures = failureTexts(files.close());
     if (end != GenerationEnd::Complete)
         out.failures.emplace_back("the generation did not complete");
     const std::vector<std::string> skeleton = readSkeletonNames(dir.string(), dialect);

@@ -42,7 +42,7 @@ TEST(ModuleFiles, WritesEveryModuleAnewWithoutTrailingSpaces) {
     generateInto(expected);
     ModuleFiles files(dir);
     generateInto(files);
-    EXPECT_EQ(files.close(), std::vector<std::string>{});
+    EXPECT_EQ(failureTexts(files.close()), std::vector<std::string>{});
     for (Module m : allModules) {
         const std::string text = readFile(dir + "/" + std::string(moduleFileName(m)));
         EXPECT_EQ(text, expected.text(m)) << moduleFileName(m);
@@ -83,8 +83,8 @@ TEST(ModuleFiles, ReportsFilesThatCannotBeCreatedOrWritten) {
         c.prepare(dir);
         ModuleFiles files(dir);
         generateInto(files);
-        EXPECT_EQ(files.close(), c.failures) << c.what;
-        EXPECT_EQ(files.close(), c.failures) << c.what << ", asked again";
+        EXPECT_EQ(failureTexts(files.close()), c.failures) << c.what;
+        EXPECT_EQ(failureTexts(files.close()), c.failures) << c.what << ", asked again";
         std::filesystem::remove_all(dir);
     }
 }
@@ -96,7 +96,7 @@ TEST(ModuleFiles, RepeatedWriteErrorsGiveOneLine) {
     ModuleFiles files(dir);
     // More than any stream buffer holds, so writes fail before the close.
     for (int i = 0; i < 20000; ++i) files.writeLine(Module::Formout, std::string(80, 'X'));
-    EXPECT_EQ(files.close(),
+    EXPECT_EQ(failureTexts(files.close()),
               std::vector<std::string>{"FORMOUT: cannot write: No space left on device"});
     std::filesystem::remove_all(dir);
 }

@@ -79,7 +79,7 @@ TEST(ScreenDialect, CompleteProgramFromTheSampleSkeletonMatchesGolden) {
     ASSERT_EQ(generateModules(exampleForm().text(), ScreenMode::Screen, params, source, files,
                               Dialect::Screen),
               GenerationEnd::Complete);
-    ASSERT_EQ(files.close(), std::vector<std::string>{});
+    ASSERT_EQ(failureTexts(files.close()), std::vector<std::string>{});
     const ProgramBuild built = buildProgram(params, dir.string(), Dialect::Screen);
     ASSERT_EQ(built.result, ProgramBuild::Result::Built) << built.message();
     EXPECT_TRUE(
@@ -270,7 +270,7 @@ TEST(ScreenDialect, ModuleFilesOfEachDialect) {
         ASSERT_EQ(
             generateModules(exampleForm().text(), ScreenMode::Screen, params, again, files, d),
             GenerationEnd::Complete);
-        EXPECT_EQ(files.close(), std::vector<std::string>{});
+        EXPECT_EQ(failureTexts(files.close()), std::vector<std::string>{});
         Lines names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());

@@ -451,8 +451,8 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
         ModuleFiles files(o.dir.string(), dialect);
         const GenerationEnd end =
             generateModules(text, ScreenMode::Screen, params, settled, files, dialect);
-        const auto failures = files.close();
-        if (!failures.empty()) o.buildMessage = failures.front();
+        const std::vector<FileResult> failures = files.close();
+        if (!failures.empty()) o.buildMessage = failures.front().text();
         if (end != GenerationEnd::Complete) o.buildMessage = "the generation did not complete";
     }
     if (form.copybook == SweepForm::Copybook::Written ||

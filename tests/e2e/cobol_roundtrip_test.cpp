@@ -27,44 +27,12 @@ enum class Naming {
 void paintAndGenerate(TmuxSession& t, Naming naming) {
     ASSERT_NO_FATAL_FAILURE(reachMenuFirstStart(t));
     ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
-    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
-    t.sendText("N");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("Y");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Use Default field names or Enter your own? (D/E)"))
-        << t.screenDump();
-    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
-
+    ASSERT_NO_FATAL_FAILURE(saveToNamingQuestion(t));
     if (naming == Naming::Default) {
         t.sendText("D");
         t.sendKeys("Enter");
     } else {
-        t.sendText("E");
-        t.sendKeys("Enter");
-        // Each answer typed over the value shown; the copylib question answered with spaces
-        // skips the record and key name questions.
-        const std::pair<const char*, const char*> answers[] = {
-            {"Enter File Name", "CUST"},
-            {"Enter Record Name Preface (ie. E-)", "CM-      "},
-            {"Enter Copylib Module Name or Spaces if None", "        "},
-            {"Enter number of Fields to include in Key", "1"},
-            {"Enter Source Program Name", "CUSTUPD.CBL"},
-        };
-        for (const auto& [prompt, typed] : answers) {
-            ASSERT_TRUE(t.waitFor(23, 5, prompt)) << t.screenDump();
-            t.sendText(typed);
-            t.sendKeys("Enter");
-        }
-        const std::pair<const char*, const char*> fields[] = {
-            {"N01-01", "CUST-NO"}, {"C02-01", "CUST-NAME"}, {"N03-01", "SALES "}};
-        for (const auto& [shown, typed] : fields) {
-            ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
-            ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
-            t.sendText(typed);
-            t.sendKeys("Enter");
-        }
+        ASSERT_NO_FATAL_FAILURE(answerExampleOwnNames(t));
     }
     ASSERT_TRUE(t.waitFor(3, 1, test_support::exampleSalesNote)) << t.screenDump();
     ASSERT_TRUE(t.waitFor(13, 1, test_support::summaryLines[9])) << t.screenDump();

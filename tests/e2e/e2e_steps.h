@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/tmux_harness.h"
@@ -138,17 +139,52 @@ inline void saveToPrintQuestion(TmuxSession& t) {
     ASSERT_TRUE(t.waitFor(23, 5, "Print Form? (Y/N)")) << t.screenDump();
 }
 
-// Esc, no printing, formatted with default names: the generation runs.
-inline void generateWithDefaults(TmuxSession& t) {
+// Esc, no printing, formatted: the naming question waits for D or E.
+inline void saveToNamingQuestion(TmuxSession& t) {
     ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
     t.sendText("N");
     t.sendKeys("Enter");
     ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
     t.sendText("Y");
     t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitFor(23, 5, "Use Default field names or Enter your own? (D/E)"))
+        << t.screenDump();
     ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
+}
+
+// Esc, no printing, formatted with default names: the generation runs.
+inline void generateWithDefaults(TmuxSession& t) {
+    ASSERT_NO_FATAL_FAILURE(saveToNamingQuestion(t));
     t.sendText("D");
     t.sendKeys("Enter");
+}
+
+// At the naming question, own names for the example form: file CUST, preface CM-, no copylib
+// (spaces skip the record and key name questions), one key field, program CUSTUPD.CBL, then
+// the names of its three fields, each typed over the value shown.
+inline void answerExampleOwnNames(TmuxSession& t) {
+    t.sendText("E");
+    t.sendKeys("Enter");
+    const std::pair<const char*, const char*> answers[] = {
+        {"Enter File Name", "CUST"},
+        {"Enter Record Name Preface (ie. E-)", "CM-      "},
+        {"Enter Copylib Module Name or Spaces if None", "        "},
+        {"Enter number of Fields to include in Key", "1"},
+        {"Enter Source Program Name", "CUSTUPD.CBL"},
+    };
+    for (const auto& [prompt, typed] : answers) {
+        ASSERT_TRUE(t.waitFor(23, 5, prompt)) << t.screenDump();
+        t.sendText(typed);
+        t.sendKeys("Enter");
+    }
+    const std::pair<const char*, const char*> fields[] = {
+        {"N01-01", "CUST-NO"}, {"C02-01", "CUST-NAME"}, {"N03-01", "SALES "}};
+    for (const auto& [shown, typed] : fields) {
+        ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
+        ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
+        t.sendText(typed);
+        t.sendKeys("Enter");
+    }
 }
 
 // Esc, no printing, no formatting: back at the menu prompt.

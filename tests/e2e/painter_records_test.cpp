@@ -38,35 +38,8 @@ std::vector<std::string> generatedNames(const TmuxSession& t, const std::string&
 void paintAndName(TmuxSession& t) {
     ASSERT_NO_FATAL_FAILURE(reachMenu(t));
     ASSERT_NO_FATAL_FAILURE(paintNewForm(t, exampleForm()));
-    ASSERT_NO_FATAL_FAILURE(saveToPrintQuestion(t));
-    t.sendText("N");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitFor(23, 5, "Format Screen? (Y/N)")) << t.screenDump();
-    t.sendText("Y");
-    t.sendKeys("Enter");
-    ASSERT_TRUE(t.waitForCursor(23, 56)) << t.screenDump();
-    t.sendText("E");
-    t.sendKeys("Enter");
-    const std::pair<const char*, const char*> answers[] = {
-        {"Enter File Name", "CUST"},
-        {"Enter Record Name Preface (ie. E-)", "CM-      "},
-        {"Enter Copylib Module Name or Spaces if None", "        "},
-        {"Enter number of Fields to include in Key", "1"},
-        {"Enter Source Program Name", "CUSTUPD.CBL"},
-    };
-    for (const auto& [prompt, typed] : answers) {
-        ASSERT_TRUE(t.waitFor(23, 5, prompt)) << t.screenDump();
-        t.sendText(typed);
-        t.sendKeys("Enter");
-    }
-    const std::pair<const char*, const char*> fields[] = {
-        {"N01-01", "CUST-NO"}, {"C02-01", "CUST-NAME"}, {"N03-01", "SALES "}};
-    for (const auto& [shown, typed] : fields) {
-        ASSERT_TRUE(t.waitFor(23, 37, shown)) << t.screenDump();
-        ASSERT_TRUE(t.waitForCursor(23, 37)) << t.screenDump();
-        t.sendText(typed);
-        t.sendKeys("Enter");
-    }
+    ASSERT_NO_FATAL_FAILURE(saveToNamingQuestion(t));
+    ASSERT_NO_FATAL_FAILURE(answerExampleOwnNames(t));
     ASSERT_TRUE(t.waitForText("FORMOUT9 ---")) << t.screenDump();
     t.sendKeys("Enter");
     ASSERT_NO_FATAL_FAILURE(expectMenuPrompt(t));

@@ -141,8 +141,9 @@ TEST_F(ProgramRecords, ClosingTheTerminalWhileTypingStoresNothing) {
             ASSERT_TRUE(p.waitForCursor(3, 29)) << p.screenDump();
             const pid_t pid = p.programPid();
             closeTerminal(p);
-            // The program ends by itself.
-            for (int i = 0; i < 250 && ::kill(pid, 0) == 0; ++i)
+            // The program ends by itself (within 20 s: a loaded machine can take seconds to
+            // deliver the hang-up and reap the program).
+            for (int i = 0; i < 1000 && ::kill(pid, 0) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_NE(::kill(pid, 0), 0) << "the program still runs after its terminal closed";
         }

@@ -51,13 +51,13 @@ package: build
 
 # Unit and end-to-end tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and with
 # assert() on; any report fails. Peak-memory measurements mean nothing under the sanitizer
-# allocator.
+# allocator, so those tests (FlatMemory, ImportMemory...) are left out.
 SANITIZE_BUILD ?= build-asan
 sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E FlatMemory
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E 'FlatMemory|ImportMemory'
 
 # Each libFuzzer target for FUZZ_SECONDS from its seed corpus (tests/fuzz/corpus/NAME, only
 # read); new inputs go to $(FUZZ_BUILD)/corpus/NAME, a failing input to $(FUZZ_BUILD)/.

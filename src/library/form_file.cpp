@@ -626,7 +626,10 @@ std::optional<std::string> formFileProblem(const FormFile& file) {
     const std::vector<FieldPlace> places =
         file.fields.empty() ? std::vector<FieldPlace>{}
                             : fieldPlaces(file.form.lines, workingWidth(file.mode));
-    for (const auto& [o, field] : file.fields) {
+    for (const auto& entry : file.fields) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const FieldOrdinals& o = entry.first;
+        const FieldSourceRecord& field = entry.second;
         if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
             return "a field record with the ordinals " + std::to_string(o.line) + " and " +
                    std::to_string(o.field) + " (a form file holds 1 to 99)";

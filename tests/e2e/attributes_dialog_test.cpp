@@ -35,15 +35,6 @@ std::string storedAttributes(const std::filesystem::path& library) {
     return out;
 }
 
-bool waitForStyled(TmuxSession& t, const TmuxSession::Lines& expected) {
-    const auto until = std::chrono::steady_clock::now() + TmuxSession::defaultTimeout;
-    while (t.captureStyled() != expected) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(TmuxSession::poll);
-    }
-    return true;
-}
-
 constexpr std::string_view row3 = " Qty 999  Code XX";
 
 // The cursor on the Qty field of row 3, the dialog opened with Ctrl-A or F11.
@@ -71,7 +62,7 @@ TEST(AttributesDialogE2E, SetChangeAndClearWithTheScreenGivenBackExactly) {
     ASSERT_TRUE(t.waitFor(24, 1, "Highlight (Y/N)")) << t.screenDump();
     t.sendText("y");
     t.sendKeys("Escape");
-    EXPECT_TRUE(waitForStyled(t, before)) << t.screenDump();
+    EXPECT_TRUE(t.waitForStyled(before)) << t.screenDump();
     EXPECT_EQ(t.cursor(), (std::pair{3, 6}));
 
     // F12 marks the field bright red: bold with colour 31.
@@ -80,7 +71,7 @@ TEST(AttributesDialogE2E, SetChangeAndClearWithTheScreenGivenBackExactly) {
     const std::string marked = t.captureStyled()[2];
     EXPECT_NE(marked.find(" Qty \x1b[1m\x1b[31m\x1b[40m999"), std::string::npos) << marked;
     t.sendKeys("F12");
-    ASSERT_TRUE(waitForStyled(t, before)) << t.screenDump();
+    ASSERT_TRUE(t.waitForStyled(before)) << t.screenDump();
 
     // Change: F11 opens it showing the values; blue replaces red; a bad answer is refused.
     ASSERT_NO_FATAL_FAILURE(openDialog(t, "F11"));
@@ -94,7 +85,7 @@ TEST(AttributesDialogE2E, SetChangeAndClearWithTheScreenGivenBackExactly) {
     ASSERT_TRUE(t.waitFor(24, 1, "Highlight (Y/N)")) << t.screenDump();
     EXPECT_EQ(t.line(25).substr(0, 2), "Y ");
     t.sendKeys("Escape");
-    EXPECT_TRUE(waitForStyled(t, before)) << t.screenDump();
+    EXPECT_TRUE(t.waitForStyled(before)) << t.screenDump();
 
     saveAndLeave(t);
     EXPECT_EQ(storedAttributes(t.dir() / "FIELDIN.DAT"),

@@ -55,16 +55,6 @@ std::string coloured(char base, std::string_view marks) {
     return out;
 }
 
-// Polls until the styled screen is the expected one.
-bool waitForStyled(TmuxSession& t, const TmuxSession::Lines& expected) {
-    const auto until = std::chrono::steady_clock::now() + TmuxSession::defaultTimeout;
-    while (t.captureStyled() != expected) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(TmuxSession::poll);
-    }
-    return true;
-}
-
 constexpr std::string_view row3 = " Name:XXXX  Code 99XX  Qty 999  Ref XXXX";
 constexpr std::string_view marks3 = "                 NN        NNN      AAAA";
 constexpr std::string_view legend = "F12 Fields: numeric alphanumeric";
@@ -93,7 +83,7 @@ TEST(FieldMarkingE2E, F12ShowsTheFieldsInTheirColoursAndASecondPressTakesThemOff
 
     // The second press gives back the screen as it was, colours and all.
     t.sendKeys("F12");
-    EXPECT_TRUE(waitForStyled(t, before)) << t.screenDump();
+    EXPECT_TRUE(t.waitForStyled(before)) << t.screenDump();
     EXPECT_EQ(t.cursor(), (std::pair{4, 1}));
 
     // Ctrl-F does the same, and the row being typed is marked as it is typed.
@@ -158,7 +148,7 @@ TEST(FieldMarkingE2E, TheThreeKindsLookDifferentOnEveryCommonTerminalType) {
         EXPECT_EQ(t.line(3), at(1, row3));
 
         t.sendKeys("F12");
-        EXPECT_TRUE(waitForStyled(t, before)) << t.screenDump();
+        EXPECT_TRUE(t.waitForStyled(before)) << t.screenDump();
         backOut(t);
         quit(t);
     }

@@ -336,6 +336,15 @@ public:
         while (std::getline(in, l)) lines.push_back(l);
         return lines;
     }
+    // Polls until the styled screen is the expected one.
+    bool waitForStyled(const Lines& expected, std::chrono::milliseconds timeout = defaultTimeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (captureStyled() != expected) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(poll);
+        }
+        return true;
+    }
     // Line n (1-based) of a fresh capture.
     std::string line(int n) { return capture().at(static_cast<std::size_t>(n - 1)); }
     // The cursor, {line, column} 1-based.

@@ -1,5 +1,8 @@
 // import: forms from form files and plain text files, all stored in one call or none.
 //
+// A form file's field attributes go wherever its field records go, in the same transactions,
+// and are put back with them: below, "records" stands for both.
+//
 // With --replace the forms and their records are one unit (library/form_unit.h): FIELDIN.DAT
 // keeps what it held before beside the new records until FORMIN.DAT has committed, so a crash
 // anywhere leaves each form with its old rows and records or its new ones; the next run
@@ -68,9 +71,12 @@ std::string shownOperand(const std::string& path) {
 struct Incoming {
     std::string path;
     FormRecord form;
-    bool formFile = false;                // its records replace the form's in FIELDIN.DAT
-    std::vector<FieldRecordText> records; // from a form file
+    bool formFile = false; // its records and attributes replace the form's in FIELDIN.DAT
+    std::vector<FieldRecordText> records;    // from a form file
+    std::vector<KeyedAttributes> attributes; // from a form file
 };
+
+using SideTexts = std::vector<std::pair<std::string, std::string>>;
 
 std::string openProblem(const std::string& path, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
@@ -113,6 +119,25 @@ FileStatus setFormRecords(FieldStore& fields, const FormName& name,
     return s;
 }
 
+// The form's field attributes in FIELDIN.DAT become texts (each stored as it is); the ones
+// there before go to before. A library without attributes is only read.
+FileStatus setFormAttributes(FieldStore& fields, const FormName& name, const SideTexts& texts,
+                             SideTexts& before) {
+    FileStatus s = fields.readAttributeTexts(formKeyPrefix(name), before);
+    for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
+        s = fields.storeAttributeText(FieldKey(before[i].first), "");
+    for (std::size_t i = 0; s.isOk() && i < texts.size(); ++i)
+        s = fields.storeAttributeText(FieldKey(texts[i].first), texts[i].second);
+    return s;
+}
+
+SideTexts textsOf(const std::vector<KeyedAttributes>& attributes) {
+    SideTexts texts;
+    for (const KeyedAttributes& a : attributes)
+        texts.emplace_back(a.key.str(), formatAttributes(a.attributes));
+    return texts;
+}
+
 // The form of a form file's text, or nothing after the message; shown names the file.
 std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
                                    const std::string& shown, const std::optional<FormName>& name) {
@@ -128,6 +153,7 @@ std::optional<Incoming> formOfFile(Console& console, const std::string& path, st
     in.form = file.form;
     in.formFile = true;
     in.records = fieldRecordsOf(file, file.form.name);
+    in.attributes = fieldAttributesOf(file, file.form.name);
     return in;
 }
 
@@ -270,7 +296,7 @@ struct Judged {
     std::deque<std::uint64_t> names;
     std::size_t files = 0;
     bool formFiles = false; // one or more form files
-    bool records = false;   // a form file with field records
+    bool records = false;   // a form file with field records or attributes
 };
 
 // The two files and what the call changes in them, until both are committed.
@@ -352,8 +378,8 @@ private:
         Progress progress(console_, "import: storing", incoming.size());
         std::size_t done = 0;
         for (const Incoming& in : incoming) {
-            const FileStatus s =
-                in.formFile ? unit.replace(in.form, in.records) : unit.store(in.form);
+            const FileStatus s = in.formFile ? unit.replace(in.form, in.records, in.attributes)
+                                             : unit.store(in.form);
             if (!s.isOk()) return console_.fail(unit.failureText());
             progress.step(++done);
         }
@@ -406,16 +432,21 @@ private:
         return true;
     }
 
-    // The form's records in FIELDIN.DAT become those of its form file; the ones there before
-    // are kept for putBackRecords.
+    // The form's records and attributes in FIELDIN.DAT become those of its form file; the ones
+    // there before are kept for putBackRecords.
     bool replaceRecords(const Incoming& in) {
         std::vector<FieldRecordText> before;
-        const FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
+        SideTexts attributesBefore;
+        FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
+        if (s.isOk())
+            s = setFormAttributes(fields_, in.form.name, textsOf(in.attributes), attributesBefore);
         // A form without records before takes 8 bytes here, whatever the number of forms.
         if (before.empty())
             withoutRecords_.push_back(packed(in.form.name));
         else
             before_[in.form.name.str()] = std::move(before);
+        if (!attributesBefore.empty())
+            attributesBefore_[in.form.name.str()] = std::move(attributesBefore);
         if (s.isOk()) return true;
         console_.message(fields_.failureText(s));
         return false;
@@ -429,18 +460,30 @@ private:
         return exitFailure;
     }
 
-    // A commit failed: FIELDIN.DAT's records of these forms are put back as they were.
+    // The form's attributes as they were before this import.
+    FileStatus putBackAttributes(const FormName& name) {
+        const auto it = attributesBefore_.find(name.str());
+        SideTexts now;
+        return setFormAttributes(fields_, name,
+                                 it == attributesBefore_.end() ? SideTexts{} : it->second, now);
+    }
+
+    // A commit failed: FIELDIN.DAT's records and attributes of these forms are put back as
+    // they were.
     int putBackRecords() {
         if (!fieldsOpen_) return exitFailure;
         FileStatus s = fields_.beginBatch();
         std::vector<FieldRecordText> now;
-        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it)
+        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
             s = setFormRecords(fields_, FormName(it->first), it->second, now);
+            if (s.isOk()) s = putBackAttributes(FormName(it->first));
+        }
         for (std::size_t i = 0; s.isOk() && i < withoutRecords_.size(); ++i) {
             std::string bytes(FormName::size(), ' ');
             for (std::size_t b = 0; b < bytes.size(); ++b)
                 bytes[bytes.size() - 1 - b] = static_cast<char>(withoutRecords_[i] >> (8 * b));
             s = setFormRecords(fields_, FormName(bytes), {}, now);
+            if (s.isOk()) s = putBackAttributes(FormName(bytes));
         }
         if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;
@@ -457,6 +500,7 @@ private:
     FieldStore fields_;
     bool fieldsOpen_ = false;
     std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
+    std::map<std::string, SideTexts> attributesBefore_;          // the forms that had attributes
     std::vector<std::uint64_t> withoutRecords_; // the forms that had no records before
 };
 
@@ -512,7 +556,7 @@ int runImport(Console& console, const Arguments& args) {
             if (!in) return false;
             judged.names.push_back(packed(in->form.name));
             judged.formFiles = judged.formFiles || in->formFile;
-            judged.records = judged.records || !in->records.empty();
+            judged.records = judged.records || !in->records.empty() || !in->attributes.empty();
             progress.step(++judged.files);
             return true;
         });
@@ -539,7 +583,8 @@ const Command importCommand = {
              "korvante [-C DIR] import [--replace] --name NAME FILE",
     .synopses = synopses,
     .description =
-        "Stores the forms of form files, with their parameters and field records, and of\n"
+        "Stores the forms of form files, with their parameters, field records and field\n"
+        "attributes (in FIELDIN.DAT, replacing what it held for the form), and of\n"
         "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
         "23) under the name given with --name. A FILE of - is standard input; a\n"
         "directory stands for the form files in it (NAME.kform, as export --all writes\n"

@@ -15,7 +15,7 @@ enum class Step {
 // A failure other than the ones the dialogue answers itself (a damaged library, a full disk)
 // is shown in the message line, so that it is never taken for a copy that worked.
 void showFailure(Terminal& terminal, const FormStore& forms) {
-    terminal.show({20, 5}, forms.errorText());
+    terminal.show({20, 5}, forms.lastFailure().text());
     terminal.clearFrom();
 }
 

@@ -23,7 +23,7 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
     std::vector<FieldRecordText> records;
     if (fields != nullptr) {
         if (FileStatus s = readFormRecords(*fields, form.name, records); !s.isOk()) {
-            console.message(fields->failureText(s));
+            console.message(fields->failure(s).text());
             return std::nullopt;
         }
     }
@@ -96,7 +96,7 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         return batch.size() < batchSize || place();
     });
     if (!read.isOk() && !read.isEnd()) {
-        console.message(failureOf(forms, read));
+        console.message(forms.failure(read).text());
         status = exitFailure;
     }
     if (batch.size() != 0) static_cast<void>(place());

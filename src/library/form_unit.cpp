@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "library/form_operations.h"
 
@@ -178,14 +179,12 @@ FormUnit::~FormUnit() {
 }
 
 FileStatus FormUnit::failedForms(FileStatus s) {
-    error_ = forms_.errorText();
-    if (error_.empty() || s.isInvalidKey())
-        error_ = "FORMIN.DAT: unexpected file status " + s.text();
+    failure_ = forms_.failure(s);
     return s;
 }
 
 FileStatus FormUnit::failedFields(FileStatus s) {
-    error_ = fields_.failureText(s);
+    failure_ = fields_.failure(s);
     return s;
 }
 
@@ -197,7 +196,7 @@ void FormUnit::rollback() {
 }
 
 FileStatus FormUnit::begin() {
-    error_.clear();
+    failure_ = FileResult::done();
     stamped_.clear();
     if (!forms_.inBatch())
         if (FileStatus s = forms_.beginBatch(); !s.isOk()) return failedForms(s);
@@ -246,7 +245,7 @@ FileStatus FormUnit::replace(const FormRecord& form, const std::vector<FieldReco
 }
 
 FileStatus FormUnit::commit() {
-    error_.clear();
+    failure_ = FileResult::done();
     FileStatus s = FileStatus::ok();
     if (!stamped_.empty()) {
         long count = 0;
@@ -278,7 +277,7 @@ FileStatus FormUnit::commit() {
     begun_ = false;
     if (!s.isOk()) {
         static_cast<void>(failedForms(s));
-        const std::string why = error_;
+        FileResult why = failure_;
         // Settling decides by what FORMIN.DAT holds now, so the records always match it.
         static_cast<void>(settleInterruptedUnits(forms_, fields_));
         bool stored = !stamped_.empty();
@@ -289,10 +288,10 @@ FileStatus FormUnit::commit() {
         }
         stamped_.clear();
         if (stored) {
-            error_.clear();
+            failure_ = FileResult::done();
             return FileStatus::ok();
         }
-        error_ = why;
+        failure_ = std::move(why);
         return s;
     }
     // The unit happened; its notes are no longer needed. Should this fail, the next unit or

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_result.h"
 #include "library/field_record.h"
 #include "library/field_store.h"
 #include "library/form_record.h"
@@ -30,7 +31,7 @@ namespace korvante {
 
 // Outside any batch: settles what an interrupted unit left, in batches of its own (FIELDIN.DAT
 // committed, FORMIN.DAT only read). "00" when there was nothing to settle. On a failure the
-// store that failed says why through its errorText.
+// store that failed says why through its lastFailure().
 [[nodiscard]] FileStatus settleInterruptedUnits(FormStore& forms, FieldStore& fields);
 
 // Whether FIELDIN.DAT says that a unit is open or was cut short (one read; the store may be
@@ -62,8 +63,8 @@ public:
     [[nodiscard]] FileStatus commit();
     void rollback();
 
-    // One line naming the file and the reason of the last failure.
-    const std::string& failureText() const { return error_; }
+    // The file and the reason of the last failure.
+    const FileResult& failure() const { return failure_; }
 
 private:
     FileStatus failedForms(FileStatus s);
@@ -73,7 +74,7 @@ private:
     FieldStore& fields_;
     bool begun_ = false;
     std::vector<FormRecord> stamped_; // the forms whose records replace() changed
-    std::string error_;
+    FileResult failure_;
 };
 
 } // namespace korvante

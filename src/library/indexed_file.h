@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_result.h"
 #include "core/file_status.h"
 
 struct sqlite3;
@@ -80,11 +81,11 @@ public:
     // Stores text under key, replacing what was there; an empty text removes it (and writes
     // nothing when there is none).
     FileStatus storeSide(std::string_view key, std::string_view text);
-    // "30" with errorText() saying that what was read is damaged.
+    // "30" with lastFailure() saying that what was read is damaged.
     FileStatus damaged(const std::string& what);
 
-    // One line naming the file and saying what the last operation found; empty after "00".
-    const std::string& errorText() const { return error_; }
+    // The file and what the last operation found, with its status; done after "00".
+    const FileResult& lastFailure() const { return failure_; }
 
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
@@ -109,7 +110,7 @@ private:
     bool keyIndex_;
     bool hasKeyIndex_ = false;
     std::string path_;
-    std::string error_;
+    FileResult failure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;

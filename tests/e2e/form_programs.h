@@ -30,11 +30,11 @@ inline std::string storeAttributes(const std::filesystem::path& dir, const std::
                                    const std::vector<AttributesAt>& fields) {
     FieldStore store;
     const std::string path = (dir / "FIELDIN.DAT").string();
-    if (const FileStatus s = store.open(path); !s.isOk()) return store.failureText(s);
+    if (const FileStatus s = store.open(path); !s.isOk()) return store.failure(s).text();
     for (const AttributesAt& f : fields) {
         const FileStatus s = store.storeAttributes(
             fieldKey(FormName(name), f.lineOrdinal, f.fieldOrdinal), f.attributes);
-        if (!s.isOk()) return store.failureText(s);
+        if (!s.isOk()) return store.failure(s).text();
     }
     store.close();
     return {};

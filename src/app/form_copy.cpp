@@ -22,7 +22,7 @@ void showFailure(Terminal& terminal, const std::string& failure) {
 }
 
 void showFailure(Terminal& terminal, const FormStore& forms) {
-    showFailure(terminal, forms.errorText());
+    showFailure(terminal, forms.lastFailure().text());
 }
 
 Step askOldName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord& record) {
@@ -51,16 +51,16 @@ Step askNewName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord
     FieldStore fields;
     FileStatus status = fields.openExisting();
     if (!status.isOk() && status != FileStatus::missing()) {
-        showFailure(terminal, fields.failureText(status));
+        showFailure(terminal, fields.failure(status).text());
         return Step::NewName;
     }
-    std::string failure;
+    FileResult failure;
     status = copyFormWithAttributes(forms, fields, record, name, failure);
     if (status.isOk()) return Step::Done;
     if (status.isInvalidKey())
         terminal.show({20, 5}, "NAME ALREADY ON FILE");
     else
-        showFailure(terminal, failure);
+        showFailure(terminal, failure.text());
     return Step::NewName;
 }
 

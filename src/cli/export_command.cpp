@@ -26,7 +26,7 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
         FileStatus s = readFormRecords(*fields, form.name, records);
         if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(form.name), attributes);
         if (!s.isOk()) {
-            console.message(fields->failureText(s));
+            console.message(fields->failure(s).text());
             return std::nullopt;
         }
     }
@@ -103,7 +103,7 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         return batch.size() < batchSize || place();
     });
     if (!read.isOk() && !read.isEnd()) {
-        console.message(failureOf(forms, read));
+        console.message(forms.failure(read).text());
         status = exitFailure;
     }
     if (batch.size() != 0) static_cast<void>(place());

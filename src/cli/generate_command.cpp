@@ -115,10 +115,10 @@ int runGenerate(Console& console, const Arguments& args) {
     // then every field found or created while the modules are written.
     FieldStore fields;
     if (FileStatus s = fields.open(fieldLibrary); !s.isOk())
-        return console.fail(fields.failureText(s));
+        return console.fail(fields.failure(s).text());
     GenerationParameters params;
     if (FileStatus s = loadParameters(fields, *name, params); !s.isOk()) {
-        console.message(fields.failureText(s));
+        console.message(fields.failure(s).text());
         return console.fail("generation ended: no module written");
     }
     if (args.has("write-copybook")) {

@@ -308,7 +308,7 @@ public:
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (!openForms()) return exitFailure;
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
-            return console_.fail(failureOf(forms_, s));
+            return console_.fail(forms_.failure(s).text());
         if (!openFields(judged)) return abandon({});
         // Forms replaced with their field records are one unit of the whole call: for that
         // the files are held (the memory grows with them only here).
@@ -351,20 +351,20 @@ public:
         // Both logs hold everything before either file commits.
         if (fieldsOpen_) {
             if (FileStatus s = fields_.flushBatch(); !s.isOk())
-                return abandon(fields_.failureText(s));
+                return abandon(fields_.failure(s).text());
         }
-        if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(failureOf(forms_, s));
+        if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(forms_.failure(s).text());
         // A commit that fails may still have reached the disk: the records of FIELDIN.DAT
         // are put back as they were in a transaction of their own either way.
         if (fieldsOpen_) {
             if (FileStatus s = fields_.commitBatch(); !s.isOk()) {
-                console_.message(fields_.failureText(s));
+                console_.message(fields_.failure(s).text());
                 static_cast<void>(forms_.rollbackBatch());
                 return putBackRecords();
             }
         }
         if (FileStatus s = forms_.commitBatch(); !s.isOk()) {
-            console_.message(failureOf(forms_, s));
+            console_.message(forms_.failure(s).text());
             return putBackRecords();
         }
         return exitSuccess;
@@ -374,16 +374,16 @@ private:
     // --replace with FIELDIN.DAT: the forms and their records as one unit.
     int replaceAll(const std::vector<Incoming>& incoming) {
         FormUnit unit(forms_, fields_);
-        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failureText());
+        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failure().text());
         Progress progress(console_, "import: storing", incoming.size());
         std::size_t done = 0;
         for (const Incoming& in : incoming) {
             const FileStatus s = in.formFile ? unit.replace(in.form, in.records, in.attributes)
                                              : unit.store(in.form);
-            if (!s.isOk()) return console_.fail(unit.failureText());
+            if (!s.isOk()) return console_.fail(unit.failure().text());
             progress.step(++done);
         }
-        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failureText());
+        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failure().text());
         return exitSuccess;
     }
 
@@ -396,7 +396,7 @@ private:
         }
         if (s.isOk()) settleUnits(console_);
         if (s.isOk()) return true;
-        console_.message(failureOf(forms_, s));
+        console_.message(forms_.failure(s).text());
         return false;
     }
 
@@ -413,7 +413,7 @@ private:
         }
         if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
         if (!s.isOk()) {
-            console_.message(failureOf(forms_, s));
+            console_.message(forms_.failure(s).text());
             return false;
         }
         return !(in.formFile && fieldsOpen_) || replaceRecords(in);
@@ -425,7 +425,7 @@ private:
         FileStatus s = fields_.open(fieldLibrary);
         if (s.isOk()) s = fields_.beginBatch();
         if (!s.isOk()) {
-            console_.message(fields_.failureText(s));
+            console_.message(fields_.failure(s).text());
             return false;
         }
         fieldsOpen_ = true;
@@ -448,7 +448,7 @@ private:
         if (!attributesBefore.empty())
             attributesBefore_[in.form.name.str()] = std::move(attributesBefore);
         if (s.isOk()) return true;
-        console_.message(fields_.failureText(s));
+        console_.message(fields_.failure(s).text());
         return false;
     }
 
@@ -487,7 +487,7 @@ private:
         }
         if (s.isOk()) s = fields_.commitBatch();
         if (s.isOk()) return exitFailure;
-        console_.message(fields_.failureText(s));
+        console_.message(fields_.failure(s).text());
         static_cast<void>(fields_.rollbackBatch());
         return console_.fail(fieldLibrary + " may hold the field records of this import without " +
                              "its forms in " + formLibrary + ": import the same files again " +

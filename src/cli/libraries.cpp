@@ -7,10 +7,6 @@
 
 namespace korvante::cli {
 
-std::string failureOf(const FormStore& forms, FileStatus status) {
-    return forms.failureText(status);
-}
-
 bool openForms(Console& console, FormStore& forms, LibraryUse use) {
     settleUnits(console);
     const FileStatus status =
@@ -21,7 +17,7 @@ bool openForms(Console& console, FormStore& forms, LibraryUse use) {
                         "FILE makes one, as korvante without a command does");
         return false;
     }
-    console.message(failureOf(forms, status));
+    console.message(forms.failure(status).text());
     return false;
 }
 
@@ -38,9 +34,9 @@ void settleUnits(Console& console) {
     if (!forms.open(formLibrary).isOk()) return;
     const FileStatus s = settleInterruptedUnits(forms, fields);
     if (s.isOk()) return;
-    const std::string why =
-        fields.errorText().empty() ? failureOf(forms, s) : fields.failureText(s);
-    console.message("warning: a change cut short is not settled yet (" + why +
+    // The store that failed is the one that says why.
+    const FileResult failed = fields.lastFailure().ok() ? forms.failure(s) : fields.failure(s);
+    console.message("warning: a change cut short is not settled yet (" + failed.text() +
                     "); the next run settles it");
 }
 
@@ -49,7 +45,7 @@ bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {
     if (!fileExists(fieldLibrary)) return true;
     const FileStatus status = fields.openForReading(fieldLibrary);
     if (!status.isOk()) {
-        console.message(fields.failureText(status));
+        console.message(fields.failure(status).text());
         return false;
     }
     opened = true;
@@ -64,7 +60,7 @@ bool readForm(Console& console, FormStore& forms, const FormName& name, FormReco
     if (status.isInvalidKey())
         console.message(formLibrary + ": no form named " + quoted(name));
     else
-        console.message(failureOf(forms, status));
+        console.message(forms.failure(status).text());
     return false;
 }
 

@@ -14,9 +14,6 @@ namespace korvante::cli {
 inline const std::string formLibrary{file_names::formLibrary};
 inline const std::string fieldLibrary{file_names::fieldLibrary};
 
-// The message of a failed operation: the file's own line, or the status when it has none.
-std::string failureOf(const FormStore& forms, FileStatus status);
-
 // What a subcommand does with a library: a command that only reads it works wherever the
 // files can be read, also where the user may not write them.
 enum class LibraryUse {

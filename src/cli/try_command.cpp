@@ -50,11 +50,11 @@ bool readAll(Console& console, const FormName& name, ReadForm& read) {
     // Opened only when it is there, and only read: a try never makes or changes it.
     if (FileStatus s = read.fields.openForReading(fieldLibrary);
         !s.isOk() && !(s == FileStatus::missing())) {
-        console.message(read.fields.failureText(s));
+        console.message(read.fields.failure(s).text());
         return false;
     }
     if (FileStatus s = readParameters(read.fields, name, read.params); !s.isOk()) {
-        console.message(read.fields.failureText(s));
+        console.message(read.fields.failure(s).text());
         return false;
     }
     return true;
@@ -97,7 +97,7 @@ std::optional<TrialProgram> generateInScratch(const TryOptions& o, ReadForm& rea
     request.compileDirectory = fs::current_path(ec).string();
     const GenerationResult generated = generate(request, read.fields, params, source);
     if (generated.end != GenerationResult::End::Written) {
-        report.message(generated.failure);
+        report.message(generated.failure.text());
         return std::nullopt;
     }
     for (const std::string& f : generated.moduleFailures) report.message(f);

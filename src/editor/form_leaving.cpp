@@ -100,7 +100,7 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         // Another copy holding the file is waited for; a file that is no library holds no
         // record to move, and the generation says what is wrong with it.
         if (opened == FileStatus::locked()) {
-            showProblemLine(terminal, fields.failureText(opened), opened);
+            showProblemLine(terminal, fields.failure(opened).text(), opened);
             return Attempt::Failed;
         }
     }
@@ -109,7 +109,7 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
     if (!fields.isOpen()) {
         // No record to move: the form alone.
         if (status = forms.beginBatch(); !status.isOk()) {
-            showProblemLine(terminal, forms.errorText(), status);
+            showProblemLine(terminal, forms.lastFailure().text(), status);
             return Attempt::Failed;
         }
         const bool same = asOpened(forms, state, onFile, status);
@@ -121,20 +121,20 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         if (status.isOk()) status = forms.commitBatch();
         if (status.isOk()) return Attempt::Stored;
         static_cast<void>(forms.rollbackBatch());
-        showProblemLine(terminal, forms.errorText(), status);
+        showProblemLine(terminal, forms.lastFailure().text(), status);
         return Attempt::Failed;
     }
 
     FormUnit unit(forms, fields);
     auto failed = [&](FileStatus s) {
         unit.rollback();
-        showProblemLine(terminal, unit.failureText(), s);
+        showProblemLine(terminal, unit.failure().text(), s);
         return Attempt::Failed;
     };
     if (status = unit.begin(); !status.isOk()) return failed(status);
     const bool same = asOpened(forms, state, onFile, status);
     if (!status.isOk()) {
-        showProblemLine(terminal, forms.errorText(), status);
+        showProblemLine(terminal, forms.lastFailure().text(), status);
         unit.rollback();
         return Attempt::Failed;
     }
@@ -149,7 +149,7 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         status =
             fields.readAttributesWithPrefix(formKeyPrefix(state.current.name), attributesBefore);
     if (!status.isOk()) {
-        showProblemLine(terminal, fields.failureText(status), status);
+        showProblemLine(terminal, fields.failure(status).text(), status);
         unit.rollback();
         return Attempt::Failed;
     }
@@ -216,7 +216,7 @@ char askToDelete(Terminal& terminal, const FormStore& forms, std::optional<FileS
         answer.fill(' ');
         terminal.show({23, 1}, editor_text::deleteQuestion);
         terminal.clearFrom();
-        if (failed) showProblemLine(terminal, forms.errorText(), *failed);
+        if (failed) showProblemLine(terminal, forms.lastFailure().text(), *failed);
         terminal.accept({23, 42}, answer, EntryStyle::Confirm);
     } while (answer.data[0] != 'Y' && answer.data[0] != 'N');
     return answer.data[0];

@@ -105,9 +105,9 @@ PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode)
     return painted;
 }
 
-FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
-                                  ScreenMode mode, std::string& failureText) {
-    if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileStatus::ok();
+FileResult storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
+                                  ScreenMode mode) {
+    if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileResult::done();
     std::vector<std::pair<FieldKey, FieldAttributes>> wanted;
     for (const PlacedField& f : placedFields(form.lines, mode))
         if (const FieldAttributesAt* e = attributes.find(f.line, f.item.startColumn);
@@ -134,8 +134,7 @@ FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const For
         s = store.storeAttributes(key, a);
     }
     if (s.isOk()) s = batch.commit();
-    if (!s.isOk()) failureText = store.failureText(s);
-    return s;
+    return s.isOk() ? FileResult::done() : store.failure(s);
 }
 
 } // namespace korvante

@@ -96,9 +96,10 @@ public:
         return storeSide(key, text);
     }
 
-    using Base::errorText;
-    // One line naming the file and saying why the operation that gave status failed.
-    using Base::failureText;
+    // The file and what the last operation found; done after "00".
+    using Base::lastFailure;
+    // The file and why the operation that gave status failed.
+    using Base::failure;
 };
 
 // A batch of the store that is taken back unless it is committed: when the scope is left
@@ -120,7 +121,7 @@ private:
 };
 
 // The record operations of the dialogs and the generation. Each returns "00", or the status
-// of the first operation that failed; the caller shows failureText() and stops using the
+// of the first operation that failed; the caller shows failure() and stops using the
 // values. A record that cannot be read is never replaced by creation values.
 
 // Load the form's three parameter records into params, creating each one that is missing

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "library/form_operations.h"
 
@@ -229,14 +230,12 @@ FormUnit::~FormUnit() {
 }
 
 FileStatus FormUnit::failedForms(FileStatus s) {
-    error_ = forms_.errorText();
-    if (error_.empty() || s.isInvalidKey())
-        error_ = "FORMIN.DAT: unexpected file status " + s.text();
+    failure_ = forms_.failure(s);
     return s;
 }
 
 FileStatus FormUnit::failedFields(FileStatus s) {
-    error_ = fields_.failureText(s);
+    failure_ = fields_.failure(s);
     return s;
 }
 
@@ -248,7 +247,7 @@ void FormUnit::rollback() {
 }
 
 FileStatus FormUnit::begin() {
-    error_.clear();
+    failure_ = FileResult::done();
     stamped_.clear();
     if (!forms_.inBatch())
         if (FileStatus s = forms_.beginBatch(); !s.isOk()) return failedForms(s);
@@ -333,7 +332,7 @@ FileStatus FormUnit::replaceWith(const FormRecord& form,
 }
 
 FileStatus FormUnit::commit() {
-    error_.clear();
+    failure_ = FileResult::done();
     FileStatus s = FileStatus::ok();
     if (!stamped_.empty()) {
         long count = 0;
@@ -365,7 +364,7 @@ FileStatus FormUnit::commit() {
     begun_ = false;
     if (!s.isOk()) {
         static_cast<void>(failedForms(s));
-        const std::string why = error_;
+        FileResult why = failure_;
         // Settling decides by what FORMIN.DAT holds now, so the records always match it.
         static_cast<void>(settleInterruptedUnits(forms_, fields_));
         bool stored = !stamped_.empty();
@@ -376,10 +375,10 @@ FileStatus FormUnit::commit() {
         }
         stamped_.clear();
         if (stored) {
-            error_.clear();
+            failure_ = FileResult::done();
             return FileStatus::ok();
         }
-        error_ = why;
+        failure_ = std::move(why);
         return s;
     }
     // The unit happened; its notes are no longer needed. Should this fail, the next unit or
@@ -409,9 +408,9 @@ FileStatus FormUnit::commit() {
 }
 
 FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields, const FormRecord& source,
-                                  const FormName& newName, std::string& failure) {
+                                  const FormName& newName, FileResult& failure) {
     auto formsFailed = [&](FileStatus s) {
-        if (!s.isOk() && !s.isInvalidKey()) failure = forms.errorText();
+        if (!s.isOk() && !s.isInvalidKey()) failure = forms.failure(s);
         return s;
     };
     // Read first, outside any batch: a library without attributes is not written to.
@@ -423,7 +422,7 @@ FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields, const Fo
     if (s.isOk() && fields.isOpen())
         s = fields.readAttributeTexts(formKeyPrefix(newName), onNewName);
     if (!s.isOk()) {
-        failure = fields.failureText(s);
+        failure = fields.failure(s);
         return s;
     }
     if (attributes.empty() && onNewName.empty())
@@ -431,7 +430,7 @@ FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields, const Fo
 
     FormUnit unit(forms, fields);
     if (s = unit.begin(); !s.isOk()) {
-        failure = unit.failureText();
+        failure = unit.failure();
         return s;
     }
     FormRecord copy = source;
@@ -442,14 +441,14 @@ FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields, const Fo
     if (!s.isInvalidKey()) return formsFailed(s);
     // Read again inside the unit, which holds both files' write locks.
     if (s = fields.readAttributesWithPrefix(formKeyPrefix(source.name), attributes); !s.isOk()) {
-        failure = fields.failureText(s);
+        failure = fields.failure(s);
         return s;
     }
     for (KeyedAttributes& a : attributes)
         a.key = FieldKey(formKeyPrefix(newName) + a.key.str().substr(FormName::size() + 2));
     s = unit.replaceAttributes(copy, attributes);
     if (s.isOk()) s = unit.commit();
-    if (!s.isOk()) failure = unit.failureText();
+    if (!s.isOk()) failure = unit.failure();
     return s;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_result.h"
 #include "library/field_record.h"
 #include "library/field_store.h"
 #include "library/form_record.h"
@@ -31,7 +32,7 @@ namespace korvante {
 
 // Outside any batch: settles what an interrupted unit left, in batches of its own (FIELDIN.DAT
 // committed, FORMIN.DAT only read). "00" when there was nothing to settle. On a failure the
-// store that failed says why through its errorText.
+// store that failed says why through its lastFailure().
 [[nodiscard]] FileStatus settleInterruptedUnits(FormStore& forms, FieldStore& fields);
 
 // Whether FIELDIN.DAT says that a unit is open or was cut short (one read; the store may be
@@ -45,10 +46,10 @@ std::string formStamp(const FormRecord& form);
 // the source's attributes and no others (the records under newName are left as they are, as a
 // copy always left them). "22" when a form named newName is on file. With fields closed (no
 // FIELDIN.DAT), or no attributes under either name, the form alone, FIELDIN.DAT untouched.
-// failure: one line naming the file and the reason when the status is not "00" or "22".
+// failure: the file and the reason when the status is not "00" or "22".
 [[nodiscard]] FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields,
                                                 const FormRecord& source, const FormName& newName,
-                                                std::string& failure);
+                                                FileResult& failure);
 
 // One unit of any number of forms. begin() takes both batches (FORMIN.DAT first; a batch
 // already open is the unit's from then on) and settles what an earlier unit left; replace() changes
@@ -80,8 +81,8 @@ public:
     [[nodiscard]] FileStatus commit();
     void rollback();
 
-    // One line naming the file and the reason of the last failure.
-    const std::string& failureText() const { return error_; }
+    // The file and the reason of the last failure.
+    const FileResult& failure() const { return failure_; }
 
 private:
     FileStatus replaceWith(const FormRecord& form, const std::vector<FieldRecordText>* records,
@@ -93,7 +94,7 @@ private:
     FieldStore& fields_;
     bool begun_ = false;
     std::vector<FormRecord> stamped_; // the forms whose records replace() changed
-    std::string error_;
+    FileResult failure_;
 };
 
 } // namespace korvante

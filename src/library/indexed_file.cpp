@@ -14,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "core/pending_file.h"
 #include "core/stop_request.h"
@@ -145,7 +146,7 @@ IndexedFile::~IndexedFile() {
 }
 
 FileStatus IndexedFile::fail(FileStatus status, const std::string& reason) {
-    error_ = path_ + ": " + reason;
+    failure_ = FileResult::failure(path_, reason, status);
     return status;
 }
 
@@ -185,13 +186,13 @@ FileStatus IndexedFile::notOpen() {
     return fail(FileStatus::of('4', '7'), "the library is not open");
 }
 
-// The message of every other status, so that errorText() never tells of an earlier one.
+// The message of every other status, so that lastFailure() never tells of an earlier one.
 FileStatus IndexedFile::outcome(FileStatus status) {
     if (status == FileStatus::duplicateKey())
         return fail(status, "a record under that key is already on file");
     if (status == FileStatus::notFound()) return fail(status, "no record under that key");
     if (status == FileStatus::endOfFile()) return fail(status, "no more records");
-    if (status == FileStatus::ok()) error_.clear();
+    if (status == FileStatus::ok()) failure_ = FileResult::done();
     return status;
 }
 
@@ -201,8 +202,7 @@ FileStatus IndexedFile::checkHeader(bool& pagesInLog, bool forWriting) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno == ENOENT) {
-            error_ = path_ + ": no such file";
-            return FileStatus::missing();
+            return fail(FileStatus::missing(), "no such file");
         }
         return fail(FileStatus::notUsable(), std::strerror(errno));
     }
@@ -328,7 +328,7 @@ FileStatus IndexedFile::openForReading(const std::string& path) {
 FileStatus IndexedFile::openAs(const std::string& path, bool forWriting) {
     close();
     path_ = path;
-    error_.clear();
+    failure_ = FileResult::done();
     bool pagesInLog = false;
     if (FileStatus s = checkHeader(pagesInLog, forWriting); !(s == FileStatus::ok())) return s;
     if (pagesInLog) {
@@ -414,7 +414,7 @@ FileStatus IndexedFile::connectForReading() {
 FileStatus IndexedFile::create(const std::string& path) {
     close();
     path_ = path;
-    error_.clear();
+    failure_ = FileResult::done();
     // An existing file of that name, whatever it is, is never replaced.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0)
@@ -490,9 +490,9 @@ FileStatus IndexedFile::commit() {
     // A commit that failed may leave the transaction open (the lock was busy, the log could
     // not be synced); none of it is to be stored, so it is taken back. The commit's message
     // is the one reported: a rollback that fails closes the file, which takes it back too.
-    const std::string message = error_;
+    FileResult failure = failure_;
     static_cast<void>(rollback());
-    error_ = message;
+    failure_ = std::move(failure);
     return s;
 }
 

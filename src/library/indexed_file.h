@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_result.h"
 #include "core/file_status.h"
 
 struct sqlite3;
@@ -86,11 +87,11 @@ public:
     // nothing made) when the side table is not there.
     FileStatus readSidesWithPrefix(std::string_view prefix,
                                    std::vector<std::pair<std::string, std::string>>& found);
-    // "30" with errorText() saying that what was read is damaged.
+    // "30" with lastFailure() saying that what was read is damaged.
     FileStatus damaged(const std::string& what);
 
-    // One line naming the file and saying what the last operation found; empty after "00".
-    const std::string& errorText() const { return error_; }
+    // The file and what the last operation found, with its status; done after "00".
+    const FileResult& lastFailure() const { return failure_; }
 
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
@@ -115,7 +116,7 @@ private:
     bool keyIndex_;
     bool hasKeyIndex_ = false;
     std::string path_;
-    std::string error_;
+    FileResult failure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;

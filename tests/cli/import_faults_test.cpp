@@ -78,11 +78,12 @@ struct State {
 State readState() {
     State state;
     FormStore forms;
-    EXPECT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+    EXPECT_EQ(forms.open(), FileStatus::ok()) << forms.lastFailure().text();
     {
         FieldStore fields;
-        EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.errorText();
-        EXPECT_EQ(settleInterruptedUnits(forms, fields), FileStatus::ok()) << fields.errorText();
+        EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.lastFailure().text();
+        EXPECT_EQ(settleInterruptedUnits(forms, fields), FileStatus::ok())
+            << fields.lastFailure().text();
     }
     FormName lowest;
     lowest.fill('\0');
@@ -90,16 +91,17 @@ State readState() {
     FileStatus s = forms.startAfter(lowest);
     while (s.isOk() && (s = forms.readNext(form)).isOk())
         state.forms[form.name.str()] = form.encode();
-    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << forms.errorText();
+    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << forms.lastFailure().text();
     FieldStore fields;
-    EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.errorText();
+    EXPECT_EQ(fields.open(), FileStatus::ok()) << fields.lastFailure().text();
     FieldRecordText record;
     s = fields.startAfter("");
     while (s.isOk() && (s = fields.readNext(record)).isOk())
         state.fields[record.str().substr(0, 12)] = record.str();
-    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << fields.errorText();
+    EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << fields.lastFailure().text();
     std::vector<std::pair<std::string, std::string>> texts;
-    EXPECT_EQ(fields.readAttributeTexts("", texts), FileStatus::ok()) << fields.errorText();
+    EXPECT_EQ(fields.readAttributeTexts("", texts), FileStatus::ok())
+        << fields.lastFailure().text();
     state.attributes = Contents(texts.begin(), texts.end());
     return state;
 }

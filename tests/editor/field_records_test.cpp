@@ -195,7 +195,7 @@ Library libraryNow() {
     EXPECT_TRUE(forms.open().isOk());
     FieldStore fields;
     EXPECT_TRUE(fields.openExisting().isOk());
-    EXPECT_TRUE(settleInterruptedUnits(forms, fields).isOk()) << fields.errorText();
+    EXPECT_TRUE(settleInterruptedUnits(forms, fields).isOk()) << fields.lastFailure().text();
     FormRecord form;
     form.name = FormName("CUST");
     EXPECT_TRUE(forms.read(form).isOk());

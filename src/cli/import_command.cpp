@@ -1,29 +1,20 @@
 // import: forms from form files and plain text files, all stored in one call or none.
 //
-// A form file's field attributes go wherever its field records go, in the same transactions,
-// and are put back with them: below, "records" stands for both.
-//
-// With --replace the forms and their records are one unit (library/form_unit.h): FIELDIN.DAT
-// keeps what it held before beside the new records until FORMIN.DAT has committed, so a crash
-// anywhere leaves each form with its old rows and records or its new ones; the next run
-// settles it. Without --replace every form is new, and what follows holds.
-//
-// FORMIN.DAT and FIELDIN.DAT are two SQLite files, and SQLite commits them separately. Every
-// change of the call is made inside one transaction per file and written to each file's log
-// before either is committed; then FIELDIN.DAT is committed, and FORMIN.DAT last. A failure
-// before the first commit leaves both files as they were. A failed commit (little is left to
-// write by then) is undone in FIELDIN.DAT by putting back the records it had, in a transaction
-// of its own. Only a crash between the two commits, or a second failure while putting the
-// records back, leaves FIELDIN.DAT with the records of forms that FORMIN.DAT does not hold (or
-// does not hold as imported): the message says so, and importing the same files again (with
-// --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
-// form's records are replaced whole by the next import of its form file.
+// When FIELDIN.DAT is involved (a form file has records or attributes, or the library may hold
+// records to replace) the forms of the call, their records and their field attributes are one
+// unit (library/form_unit.h): FIELDIN.DAT keeps what it held before beside the new records
+// until FORMIN.DAT has committed, so a failure or a crash anywhere leaves every form with its
+// old rows, records and attributes or with its new ones; the next run settles what a crash cut
+// short. A form that was not on file before has, in the old state, no rows, and the records
+// and attributes its name had (those a deleted form left). Otherwise FORMIN.DAT alone is
+// written, in one transaction.
 //
 // The files are read twice and never held: once to judge every one before the libraries are
 // touched, and once more inside the transactions to store them, so that the memory of an
-// import does not grow with the number of its files. Between the two readings only the names
-// are kept (8 bytes a form); a file that changed between them so that it no longer reads, or
-// gives a name the first reading did not, ends the call with nothing stored.
+// import does not grow with the number of its files (beyond a name and a stamp a form). Between
+// the two readings only the names are kept (8 bytes a form); a file that changed between them
+// so that it no longer reads, or gives a name the first reading did not, ends the call with
+// nothing stored.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -35,7 +26,6 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,8 +66,6 @@ struct Incoming {
     std::vector<KeyedAttributes> attributes; // from a form file
 };
 
-using SideTexts = std::vector<std::pair<std::string, std::string>>;
-
 std::string openProblem(const std::string& path, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
                          : status == FileStatus::notUsable() ? "not a readable file"
@@ -106,36 +94,6 @@ FileText readStandardInput(std::size_t limit) {
             return in;
         }
     }
-}
-
-// The form's records in FIELDIN.DAT become records; the ones there before go to before.
-FileStatus setFormRecords(FieldStore& fields, const FormName& name,
-                          const std::vector<FieldRecordText>& records,
-                          std::vector<FieldRecordText>& before) {
-    FileStatus s = readFormRecords(fields, name, before);
-    for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
-        s = fields.remove(FieldKey(before[i].view().substr(0, FieldKey::size())));
-    for (std::size_t i = 0; s.isOk() && i < records.size(); ++i) s = fields.write(records[i]);
-    return s;
-}
-
-// The form's field attributes in FIELDIN.DAT become texts (each stored as it is); the ones
-// there before go to before. A library without attributes is only read.
-FileStatus setFormAttributes(FieldStore& fields, const FormName& name, const SideTexts& texts,
-                             SideTexts& before) {
-    FileStatus s = fields.readAttributeTexts(formKeyPrefix(name), before);
-    for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
-        s = fields.storeAttributeText(FieldKey(before[i].first), "");
-    for (std::size_t i = 0; s.isOk() && i < texts.size(); ++i)
-        s = fields.storeAttributeText(FieldKey(texts[i].first), texts[i].second);
-    return s;
-}
-
-SideTexts textsOf(const std::vector<KeyedAttributes>& attributes) {
-    SideTexts texts;
-    for (const KeyedAttributes& a : attributes)
-        texts.emplace_back(a.key.str(), formatAttributes(a.attributes));
-    return texts;
 }
 
 // The form of a form file's text, or nothing after the message; shown names the file.
@@ -310,17 +268,13 @@ public:
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(forms_.failure(s).text());
         if (!openFields(judged)) return abandon({});
-        // Forms replaced with their field records are one unit of the whole call: for that
-        // the files are held (the memory grows with them only here).
-        if (replace_ && fieldsOpen_) {
-            std::vector<Incoming> incoming;
-            const bool all = forEachSource(console_, operands, [&](const std::string& path) {
-                auto in = reader.read(console_, path);
-                if (in) incoming.push_back(std::move(*in));
-                return in.has_value();
-            });
-            if (!all) return abandon({});
-            return replaceAll(incoming);
+        // With FIELDIN.DAT the forms and their records are one unit of the whole call.
+        if (fieldsOpen_) {
+            unit_.emplace(forms_, fields_);
+            if (FileStatus s = unit_->begin(); !s.isOk()) {
+                console_.message(unit_->failure().text());
+                return abandon({});
+            }
         }
 
         Progress progress(console_, "import: storing", judged.files);
@@ -348,45 +302,20 @@ public:
         });
         if (!read || failed) return abandon({});
         if (done != judged.files) return abandon("the files changed while they were imported");
-        // Both logs hold everything before either file commits.
-        if (fieldsOpen_) {
-            if (FileStatus s = fields_.flushBatch(); !s.isOk())
-                return abandon(fields_.failure(s).text());
+        if (unit_) {
+            if (FileStatus s = unit_->commit(); !s.isOk())
+                return console_.fail(unit_->failure().text());
+            return exitSuccess;
         }
+        // The forms alone: written to the log first (a full disk is told as the system tells
+        // it), then committed; a failure stores none of them.
         if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(forms_.failure(s).text());
-        // A commit that fails may still have reached the disk: the records of FIELDIN.DAT
-        // are put back as they were in a transaction of their own either way.
-        if (fieldsOpen_) {
-            if (FileStatus s = fields_.commitBatch(); !s.isOk()) {
-                console_.message(fields_.failure(s).text());
-                static_cast<void>(forms_.rollbackBatch());
-                return putBackRecords();
-            }
-        }
-        if (FileStatus s = forms_.commitBatch(); !s.isOk()) {
-            console_.message(forms_.failure(s).text());
-            return putBackRecords();
-        }
+        if (FileStatus s = forms_.commitBatch(); !s.isOk())
+            return console_.fail(forms_.failure(s).text());
         return exitSuccess;
     }
 
 private:
-    // --replace with FIELDIN.DAT: the forms and their records as one unit.
-    int replaceAll(const std::vector<Incoming>& incoming) {
-        FormUnit unit(forms_, fields_);
-        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failure().text());
-        Progress progress(console_, "import: storing", incoming.size());
-        std::size_t done = 0;
-        for (const Incoming& in : incoming) {
-            const FileStatus s = in.formFile ? unit.replace(in.form, in.records, in.attributes)
-                                             : unit.store(in.form);
-            if (!s.isOk()) return console_.fail(unit.failure().text());
-            progress.step(++done);
-        }
-        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failure().text());
-        return exitSuccess;
-    }
-
     bool openForms() {
         FileStatus s = forms_.open(formLibrary);
         if (s == FileStatus::missing()) {
@@ -401,7 +330,7 @@ private:
     }
 
     // One form: a form on file stops the call with nothing stored, unless it is replaced.
-    // False after the message.
+    // A form file's form comes with its records and attributes. False after the message.
     bool store(const Incoming& in) {
         FormRecord onFile;
         onFile.name = in.form.name;
@@ -411,12 +340,18 @@ private:
                              " is already in " + formLibrary + " (--replace replaces it)");
             return false;
         }
-        if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
-        if (!s.isOk()) {
+        if (!s.isOk() && !s.isInvalidKey()) {
             console_.message(forms_.failure(s).text());
             return false;
         }
-        return !(in.formFile && fieldsOpen_) || replaceRecords(in);
+        if (in.formFile && unit_) {
+            if (unit_->replace(in.form, in.records, in.attributes).isOk()) return true;
+            console_.message(unit_->failure().text());
+            return false;
+        }
+        if (s = storeForm(forms_, in.form, replace_); s.isOk()) return true;
+        console_.message(forms_.failure(s).text());
+        return false;
     }
 
     // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
@@ -432,66 +367,13 @@ private:
         return true;
     }
 
-    // The form's records and attributes in FIELDIN.DAT become those of its form file; the ones
-    // there before are kept for putBackRecords.
-    bool replaceRecords(const Incoming& in) {
-        std::vector<FieldRecordText> before;
-        SideTexts attributesBefore;
-        FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
-        if (s.isOk())
-            s = setFormAttributes(fields_, in.form.name, textsOf(in.attributes), attributesBefore);
-        // A form without records before takes 8 bytes here, whatever the number of forms.
-        if (before.empty())
-            withoutRecords_.push_back(packed(in.form.name));
-        else
-            before_[in.form.name.str()] = std::move(before);
-        if (!attributesBefore.empty())
-            attributesBefore_[in.form.name.str()] = std::move(attributesBefore);
-        if (s.isOk()) return true;
-        console_.message(fields_.failure(s).text());
-        return false;
-    }
-
     // Nothing of the call is stored: both transactions rolled back.
     int abandon(const std::string& message) {
         if (!message.empty()) console_.message(message);
+        if (unit_) unit_->rollback();
         if (fieldsOpen_) static_cast<void>(fields_.rollbackBatch());
         static_cast<void>(forms_.rollbackBatch());
         return exitFailure;
-    }
-
-    // The form's attributes as they were before this import.
-    FileStatus putBackAttributes(const FormName& name) {
-        const auto it = attributesBefore_.find(name.str());
-        SideTexts now;
-        return setFormAttributes(fields_, name,
-                                 it == attributesBefore_.end() ? SideTexts{} : it->second, now);
-    }
-
-    // A commit failed: FIELDIN.DAT's records and attributes of these forms are put back as
-    // they were.
-    int putBackRecords() {
-        if (!fieldsOpen_) return exitFailure;
-        FileStatus s = fields_.beginBatch();
-        std::vector<FieldRecordText> now;
-        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it) {
-            s = setFormRecords(fields_, FormName(it->first), it->second, now);
-            if (s.isOk()) s = putBackAttributes(FormName(it->first));
-        }
-        for (std::size_t i = 0; s.isOk() && i < withoutRecords_.size(); ++i) {
-            std::string bytes(FormName::size(), ' ');
-            for (std::size_t b = 0; b < bytes.size(); ++b)
-                bytes[bytes.size() - 1 - b] = static_cast<char>(withoutRecords_[i] >> (8 * b));
-            s = setFormRecords(fields_, FormName(bytes), {}, now);
-            if (s.isOk()) s = putBackAttributes(FormName(bytes));
-        }
-        if (s.isOk()) s = fields_.commitBatch();
-        if (s.isOk()) return exitFailure;
-        console_.message(fields_.failure(s).text());
-        static_cast<void>(fields_.rollbackBatch());
-        return console_.fail(fieldLibrary + " may hold the field records of this import without " +
-                             "its forms in " + formLibrary + ": import the same files again " +
-                             "(with --replace) to store them");
     }
 
     Console& console_;
@@ -499,9 +381,7 @@ private:
     FormStore forms_;
     FieldStore fields_;
     bool fieldsOpen_ = false;
-    std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
-    std::map<std::string, SideTexts> attributesBefore_;          // the forms that had attributes
-    std::vector<std::uint64_t> withoutRecords_; // the forms that had no records before
+    std::optional<FormUnit> unit_; // with FIELDIN.DAT; declared after the stores it uses
 };
 
 // The message for a form in two files: the second file names the first. Found by reading the

@@ -326,8 +326,9 @@ FileStatus FormUnit::replaceWith(const FormRecord& form,
         s = fields_.write(recordOf(stampKey.view(), data));
     }
     if (!s.isOk()) return failedFields(s);
-    std::erase_if(stamped_, [&](const FormRecord& f) { return f.name == form.name; });
-    stamped_.push_back(form);
+    // Only a form noted before can be among them already.
+    if (noted) std::erase_if(stamped_, [&](const Stamped& f) { return f.name == form.name; });
+    stamped_.push_back({form.name, formStamp(form)});
     return store(form);
 }
 
@@ -368,10 +369,10 @@ FileStatus FormUnit::commit() {
         // Settling decides by what FORMIN.DAT holds now, so the records always match it.
         static_cast<void>(settleInterruptedUnits(forms_, fields_));
         bool stored = !stamped_.empty();
-        for (const FormRecord& form : stamped_) {
+        for (const Stamped& form : stamped_) {
             FormRecord now;
             now.name = form.name;
-            stored = stored && forms_.read(now).isOk() && now == form;
+            stored = stored && forms_.read(now).isOk() && formStamp(now) == form.stamp;
         }
         stamped_.clear();
         if (stored) {
@@ -393,7 +394,7 @@ FileStatus FormUnit::commit() {
                 fields_.read(FieldKey(keyOf(stamped_[i].name, stampMark, "0000")), stamp);
             if (r.isInvalidKey()) continue;
             c = r;
-            if (c.isOk() && dataOf(stamp).substr(0, 16) == formStamp(stamped_[i])) {
+            if (c.isOk() && dataOf(stamp).substr(0, 16) == stamped_[i].stamp) {
                 c = dropNotes(fields_, stamped_[i].name);
                 ++cleared;
             }

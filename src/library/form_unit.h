@@ -93,7 +93,13 @@ private:
     FormStore& forms_;
     FieldStore& fields_;
     bool begun_ = false;
-    std::vector<FormRecord> stamped_; // the forms whose records replace() changed
+    // The forms whose records replace() changed, with the stamp of each: a few bytes a form,
+    // so that a unit of many forms does not hold them all.
+    struct Stamped {
+        FormName name;
+        std::string stamp;
+    };
+    std::vector<Stamped> stamped_;
     FileResult failure_;
 };
 

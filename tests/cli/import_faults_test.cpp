@@ -221,6 +221,7 @@ protected:
     // 'o' everything as before, 'n' everything imported; capital when the import reported a
     // failure.
     void checkEachFailure(const std::string& what);
+    void checkEachCrash(const std::string& what);
 
     char judge(const std::string& where, const ImportRun& run) {
         const State now = readState();
@@ -294,6 +295,15 @@ void ImportFaults::checkEachFailure(const std::string& what) {
 // between them.
 TEST_P(ImportFaults, ACrashLeavesEverythingOrNothing) {
     ASSERT_NO_FATAL_FAILURE(prepare(replaceBoth));
+    checkEachCrash("import --replace of two form files");
+}
+
+TEST_P(ImportFaults, ACrashOfAPlainImportLeavesEverythingOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(prepare(importNew));
+    checkEachCrash("plain import of a form file");
+}
+
+void ImportFaults::checkEachCrash(const std::string& what) {
     restore();
     int points = 0;
     {
@@ -321,8 +331,8 @@ TEST_P(ImportFaults, ACrashLeavesEverythingOrNothing) {
         const State now = readState();
         outcomes += now == before_ ? 'o' : now == after_ ? 'n' : '?';
     }
-    std::cout << "import" << (GetParam() ? " with attributes" : "") << " killed at each of "
-              << points << " writes and syncs: " << outcomes << "\n";
+    std::cout << what << (GetParam() ? " with attributes" : "") << " killed at each of " << points
+              << " writes and syncs: " << outcomes << "\n";
     const auto firstNew = outcomes.find('n');
     ASSERT_NE(firstNew, std::string::npos) << outcomes;
     EXPECT_EQ(outcomes.find_first_not_of('o'), firstNew) << outcomes;

@@ -53,7 +53,7 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
 int exportOne(Console& console, const Arguments& args, const FormName& name, FormStore& forms,
               FieldStore* fields) {
     FormRecord form;
-    if (!readForm(console, forms, name, form)) return exitFailure;
+    if (FileResult r = readForm(forms, name, form); !r.ok()) return console.fail(r);
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
@@ -121,10 +121,10 @@ int runExport(Console& console, const Arguments& args) {
         if (!name) return exitUsage;
     }
     FormStore forms;
-    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
+    if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok()) return console.fail(r);
     FieldStore fields;
     bool haveFields = false;
-    if (!openFieldsIfAny(console, fields, haveFields)) return exitFailure;
+    if (FileResult r = openFieldsIfAny(fields, haveFields); !r.ok()) return console.fail(r);
     FieldStore* fieldFile = haveFields ? &fields : nullptr;
     if (args.has("all")) return exportAll(console, args.operands.front(), forms, fieldFile);
     return exportOne(console, args, *name, forms, fieldFile);

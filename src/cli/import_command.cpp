@@ -96,12 +96,15 @@ FileText readStandardInput(std::size_t limit) {
     }
 }
 
-// The form of a form file's text, or nothing after the message; shown names the file.
+// The form of a form file's text, or nothing after the message.
 std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
-                                   const std::string& shown, const std::optional<FormName>& name) {
-    FormFileReading reading = parseFormFile(text, shown);
+                                   const std::optional<FormName>& name) {
+    FormFileReading reading = parseFormFile(text, path);
     if (!reading.ok()) {
-        console.message(reading.error);
+        // The operand as the import names it: standard input is no file name.
+        const FileResult& fault = reading.failure;
+        console.message(shownOperand(path) + ":" + std::to_string(fault.line()) + ": " +
+                        fault.reason());
         return std::nullopt;
     }
     FormFile& file = *reading.file;
@@ -130,7 +133,7 @@ std::optional<Incoming> readStandardIncoming(Console& console,
         return std::nullopt;
     }
     if (looksLikeFormFile(whole.text))
-        return formOfFile(console, std::string(standardInput), whole.text, shown, name);
+        return formOfFile(console, std::string(standardInput), whole.text, name);
     if (!name) {
         notAFormFile(console, shown);
         return std::nullopt;
@@ -163,7 +166,7 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
             console.message(whole.result.text());
             return std::nullopt;
         }
-        return formOfFile(console, path, whole.text, shown, name);
+        return formOfFile(console, path, whole.text, name);
     }
     if (!name) {
         notAFormFile(console, shown);

@@ -267,7 +267,7 @@ public:
 
     // Reads the files again and stores them, as judged.
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
-        if (!openForms()) return exitFailure;
+        if (FileResult r = openForms(); !r.ok()) return console_.fail(r);
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(forms_.failure(s).text());
         if (!openFields(judged)) return abandon({});
@@ -319,17 +319,16 @@ public:
     }
 
 private:
-    bool openForms() {
+    FileResult openForms() {
         FileStatus s = forms_.open(formLibrary);
         if (s == FileStatus::missing()) {
             // As the program does at its first start.
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
-        if (s.isOk()) settleUnits(console_);
-        if (s.isOk()) return true;
-        console_.message(forms_.failure(s).text());
-        return false;
+        if (!s.isOk()) return forms_.failure(s);
+        settleUnits(console_);
+        return FileResult::done();
     }
 
     // One form: a form on file stops the call with nothing stored, unless it is replaced.

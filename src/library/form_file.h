@@ -55,7 +55,7 @@ FormFileReading parseFormFile(std::string_view text, std::string_view fileName);
 // Why a form file cannot hold this form exactly (a row wider than its mode, a flag or count
 // the file does not accept, ordinals outside 1 to 99, attributes the text form does not read
 // back as they are), or nothing when it can.
-std::optional<std::string> formFileProblem(const FormFile& file);
+[[nodiscard]] std::optional<std::string> formFileProblem(const FormFile& file);
 
 // Screen mode, unless a row has text beyond column 80.
 ScreenMode narrowestMode(const FormRecord& form);

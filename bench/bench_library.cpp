@@ -91,7 +91,7 @@ FormRecord benchForm(int n) {
 bool makeLibrary(const std::string& path, int count, std::string& why) {
     FormStore store;
     if (FileStatus s = store.create(path); !s.isOk()) {
-        why = store.errorText();
+        why = store.lastFailure().text();
         return false;
     }
     if (fill(path, count, why)) return true;

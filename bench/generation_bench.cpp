@@ -151,7 +151,7 @@ void generationBench(benchmark::State& state, Form (*makeForm)(), bool fresh, co
         const bool opened = store.open().isOk();
         state.ResumeTiming();
         if (!opened) {
-            state.SkipWithError(store.errorText().c_str());
+            state.SkipWithError(store.lastFailure().text().c_str());
             break;
         }
         if (!generateOnce(terminal, backend, editor, store)) {

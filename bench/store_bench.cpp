@@ -29,7 +29,7 @@ bool openLibrary(benchmark::State& state, FormStore& store) {
     std::string why;
     const std::string path = bench::cachedLibrary(libraryForms, why);
     if (path.empty() || !store.open(path).isOk()) {
-        state.SkipWithError(path.empty() ? why.c_str() : store.errorText().c_str());
+        state.SkipWithError(path.empty() ? why.c_str() : store.lastFailure().text().c_str());
         return false;
     }
     return true;
@@ -46,7 +46,7 @@ void formStoreOpen(benchmark::State& state) {
     for (auto _ : state) {
         FormStore store;
         if (!store.open(path).isOk()) {
-            state.SkipWithError(store.errorText().c_str());
+            state.SkipWithError(store.lastFailure().text().c_str());
             break;
         }
         store.close();
@@ -83,12 +83,12 @@ void formWrite(benchmark::State& state) {
     record.name.assign("NEW001");
     for (auto _ : state) {
         if (!store.write(record).isOk()) {
-            state.SkipWithError(store.errorText().c_str());
+            state.SkipWithError(store.lastFailure().text().c_str());
             break;
         }
         state.PauseTiming();
         if (!store.remove(record.name).isOk()) {
-            state.SkipWithError(store.errorText().c_str());
+            state.SkipWithError(store.lastFailure().text().c_str());
             break;
         }
         state.ResumeTiming();
@@ -106,11 +106,12 @@ void formListFirstPage(benchmark::State& state) {
     for (auto _ : state) {
         // The library holds more than a page of forms: every read finds one.
         if (!store.startAfter(lowest).isOk()) {
-            state.SkipWithError(store.errorText().c_str());
+            state.SkipWithError(store.lastFailure().text().c_str());
             break;
         }
         for (int i = 0; i < pageNames; ++i)
-            if (!store.readNext(record).isOk()) state.SkipWithError(store.errorText().c_str());
+            if (!store.readNext(record).isOk())
+                state.SkipWithError(store.lastFailure().text().c_str());
         benchmark::DoNotOptimize(record);
     }
     if (record.name.view() != bench::benchForm(pageNames - 1).name.view())
@@ -161,7 +162,7 @@ void fieldFindOrCreate(benchmark::State& state, bool fresh, bool batched) {
     FieldFile file;
     FieldStore store;
     if (!store.open(file.path()).isOk()) {
-        state.SkipWithError(store.errorText().c_str());
+        state.SkipWithError(store.lastFailure().text().c_str());
         return;
     }
     findOrCreateAll(store);
@@ -171,7 +172,7 @@ void fieldFindOrCreate(benchmark::State& state, bool fresh, bool batched) {
             store.close();
             file.remove();
             if (!store.open(file.path()).isOk()) {
-                state.SkipWithError(store.errorText().c_str());
+                state.SkipWithError(store.lastFailure().text().c_str());
                 break;
             }
             state.ResumeTiming();

@@ -84,7 +84,7 @@ struct Import {
         // A replaced form is overwritten in one step, once the new one has been read.
         FileStatus status = storeForm(forms, record, replacing);
         if (!status.isOk()) {
-            terminal.show({20, 5}, forms.errorText());
+            terminal.show({20, 5}, forms.lastFailure().text());
             terminal.clearFrom();
             terminal.consoleReadLine(1);
         }

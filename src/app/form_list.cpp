@@ -30,7 +30,7 @@ void formList(Terminal& terminal, FormStore& forms) {
         ++line;
     });
     // A list cut short by a damaged record says so below the names.
-    if (!status.isEnd()) terminal.show({22, 1}, padded(forms.errorText(), 80));
+    if (!status.isEnd()) terminal.show({22, 1}, padded(forms.lastFailure().text(), 80));
 }
 
 } // namespace korvante

@@ -10,7 +10,7 @@ namespace korvante {
 namespace {
 
 Outcome unusable(const FormStore& forms, FileStatus status) {
-    std::string message = forms.errorText();
+    std::string message = forms.lastFailure().text();
     if (message.empty()) message = "FORMIN.DAT cannot be used (file status " + status.text() + ")";
     return Outcome{.next = Next::EndRun, .message = message, .exitStatus = 1};
 }

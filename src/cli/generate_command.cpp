@@ -88,8 +88,9 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
-        if (!readForm(console, forms, *name, form)) return exitFailure;
+        if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok())
+            return console.fail(r);
+        if (FileResult r = readForm(forms, *name, form); !r.ok()) return console.fail(r);
     }
     if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
         return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +
@@ -115,10 +116,10 @@ int runGenerate(Console& console, const Arguments& args) {
     // then every field found or created while the modules are written.
     FieldStore fields;
     if (FileStatus s = fields.open(fieldLibrary); !s.isOk())
-        return console.fail(fields.failureText(s));
+        return console.fail(fields.failure(s).text());
     GenerationParameters params;
     if (FileStatus s = loadParameters(fields, *name, params); !s.isOk()) {
-        console.message(fields.failureText(s));
+        console.message(fields.failure(s).text());
         return console.fail("generation ended: no module written");
     }
     if (args.has("write-copybook")) {

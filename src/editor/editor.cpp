@@ -13,16 +13,14 @@ namespace {
 // The attributes set in the painter, under the keys of the form as it was just stored; a
 // failure stays on line 24 and the painter goes on, so that Esc tries again.
 FileStatus saveAttributes(Terminal& terminal, EditorState& state) {
-    std::string failure;
-    const FileStatus s =
-        storePaintedAttributes(state.attributes, state.current, state.mode, failure);
-    if (!s.isOk()) {
-        showProblemLine(terminal, failure, s);
-        return s;
+    const FileResult stored = storePaintedAttributes(state.attributes, state.current, state.mode);
+    if (!stored.ok()) {
+        showProblemLine(terminal, stored.text(), stored.status());
+        return stored.status();
     }
     for (auto& entries : state.attributes.lines)
         for (FieldAttributesAt& e : entries) e.changed = false;
-    return s;
+    return stored.status();
 }
 
 } // namespace
@@ -32,7 +30,7 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
     const FileStatus opened = openForm(terminal, forms, state, name, mode);
     if (!opened.isOk() && !opened.isInvalidKey()) {
         // The library could not be read: editing now could overwrite a stored form unseen.
-        showProblem(terminal, forms.errorText(), opened);
+        showProblem(terminal, forms.lastFailure().text(), opened);
         return EditorExit::BackedOut;
     }
     if (forDeletion) {

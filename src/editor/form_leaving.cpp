@@ -42,6 +42,26 @@ std::vector<FieldRecordText> followingRecords(const std::vector<FieldRecordText>
     return after;
 }
 
+// The form's field attributes as they follow their fields, as followingRecords does for the
+// records: a field still there keeps its attributes under its new key, a field gone has none.
+std::vector<KeyedAttributes> followingAttributes(const std::vector<KeyedAttributes>& before,
+                                                 const FormLines& base, const FormRecord& form,
+                                                 const std::array<int, 23>& origin) {
+    std::vector<KeyedAttributes> after;
+    for (const KeptField& kept : keptFields(base, form.lines, origin)) {
+        const FieldKey from = fieldKey(form.name, kept.before.line, kept.before.field);
+        const auto it = std::find_if(before.begin(), before.end(),
+                                     [&](const KeyedAttributes& a) { return a.key == from; });
+        if (it != before.end())
+            after.push_back(
+                {fieldKey(form.name, kept.after.line, kept.after.field), it->attributes});
+    }
+    std::sort(after.begin(), after.end(), [](const KeyedAttributes& a, const KeyedAttributes& b) {
+        return a.key.view() < b.key.view();
+    });
+    return after;
+}
+
 // Every field stands where it stood when the form was opened (the same line, column, kind
 // and ordinals), so no record has to move.
 bool sameFields(const EditorState& state) {
@@ -80,7 +100,7 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         // Another copy holding the file is waited for; a file that is no library holds no
         // record to move, and the generation says what is wrong with it.
         if (opened == FileStatus::locked()) {
-            showProblemLine(terminal, fields.failureText(opened), opened);
+            showProblemLine(terminal, fields.failure(opened).text(), opened);
             return Attempt::Failed;
         }
     }
@@ -89,7 +109,7 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
     if (!fields.isOpen()) {
         // No record to move: the form alone.
         if (status = forms.beginBatch(); !status.isOk()) {
-            showProblemLine(terminal, forms.errorText(), status);
+            showProblemLine(terminal, forms.lastFailure().text(), status);
             return Attempt::Failed;
         }
         const bool same = asOpened(forms, state, onFile, status);
@@ -101,20 +121,20 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         if (status.isOk()) status = forms.commitBatch();
         if (status.isOk()) return Attempt::Stored;
         static_cast<void>(forms.rollbackBatch());
-        showProblemLine(terminal, forms.errorText(), status);
+        showProblemLine(terminal, forms.lastFailure().text(), status);
         return Attempt::Failed;
     }
 
     FormUnit unit(forms, fields);
     auto failed = [&](FileStatus s) {
         unit.rollback();
-        showProblemLine(terminal, unit.failureText(), s);
+        showProblemLine(terminal, unit.failure().text(), s);
         return Attempt::Failed;
     };
     if (status = unit.begin(); !status.isOk()) return failed(status);
     const bool same = asOpened(forms, state, onFile, status);
     if (!status.isOk()) {
-        showProblemLine(terminal, forms.errorText(), status);
+        showProblemLine(terminal, forms.lastFailure().text(), status);
         unit.rollback();
         return Attempt::Failed;
     }
@@ -123,17 +143,32 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         return Attempt::Changed;
     }
     std::vector<FieldRecordText> before;
-    if (status = readFormRecords(fields, state.current.name, before); !status.isOk()) {
-        showProblemLine(terminal, fields.failureText(status), status);
+    std::vector<KeyedAttributes> attributesBefore;
+    status = readFormRecords(fields, state.current.name, before);
+    if (status.isOk())
+        status =
+            fields.readAttributesWithPrefix(formKeyPrefix(state.current.name), attributesBefore);
+    if (!status.isOk()) {
+        showProblemLine(terminal, fields.failure(status).text(), status);
         unit.rollback();
         return Attempt::Failed;
     }
     // Overwriting another copy's form: its records belong to its lines, which this painter
     // did not follow, so a field keeps its record only where it stands where that form had it.
     const FormLines base = same ? state.opened.lines : onFile ? onFile->lines : FormLines{};
+    const std::array<int, 23> origin = same ? state.origin : unmovedLines();
     const std::vector<FieldRecordText> after =
-        followingRecords(before, base, state.current, same ? state.origin : unmovedLines());
-    status = after == before ? unit.store(state.current) : unit.replace(state.current, after);
+        followingRecords(before, base, state.current, origin);
+    // The attributes move with the records, in the same unit (the painter then stores the ones
+    // it holds over them).
+    const std::vector<KeyedAttributes> attributesAfter =
+        followingAttributes(attributesBefore, base, state.current, origin);
+    if (attributesBefore.empty())
+        status = after == before ? unit.store(state.current) : unit.replace(state.current, after);
+    else if (after == before && attributesAfter == attributesBefore)
+        status = unit.store(state.current);
+    else
+        status = unit.replace(state.current, after, attributesAfter);
     if (status.isOk()) status = unit.commit();
     if (!status.isOk()) return failed(status);
     return Attempt::Stored;
@@ -181,7 +216,7 @@ char askToDelete(Terminal& terminal, const FormStore& forms, std::optional<FileS
         answer.fill(' ');
         terminal.show({23, 1}, editor_text::deleteQuestion);
         terminal.clearFrom();
-        if (failed) showProblemLine(terminal, forms.errorText(), *failed);
+        if (failed) showProblemLine(terminal, forms.lastFailure().text(), *failed);
         terminal.accept({23, 42}, answer, EntryStyle::Confirm);
     } while (answer.data[0] != 'Y' && answer.data[0] != 'N');
     return answer.data[0];

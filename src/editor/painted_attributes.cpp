@@ -105,9 +105,9 @@ PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode)
     return painted;
 }
 
-FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
-                                  ScreenMode mode, std::string& failureText) {
-    if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileStatus::ok();
+FileResult storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
+                                  ScreenMode mode) {
+    if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileResult::done();
     std::vector<std::pair<FieldKey, FieldAttributes>> wanted;
     for (const PlacedField& f : placedFields(form.lines, mode))
         if (const FieldAttributesAt* e = attributes.find(f.line, f.item.startColumn);
@@ -118,8 +118,13 @@ FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const For
     FileStatus s = store.open();
     FieldBatch batch(store);
     if (s.isOk()) s = batch.begin();
-    for (const FieldKey& key : attributes.keysOnFile) {
+    // Every key of the form on file now, not only the ones read at the opening: the save has
+    // moved the attributes with their fields.
+    std::vector<std::pair<std::string, std::string>> onFile;
+    if (s.isOk()) s = store.readAttributeTexts(formKeyPrefix(form.name), onFile);
+    for (const auto& entry : onFile) {
         if (!s.isOk()) break;
+        const FieldKey key(entry.first);
         if (std::none_of(wanted.begin(), wanted.end(),
                          [&](const auto& w) { return w.first == key; }))
             s = store.storeAttributes(key, FieldAttributes{});
@@ -129,8 +134,7 @@ FileStatus storePaintedAttributes(const PaintedAttributes& attributes, const For
         s = store.storeAttributes(key, a);
     }
     if (s.isOk()) s = batch.commit();
-    if (!s.isOk()) failureText = store.failureText(s);
-    return s;
+    return s.isOk() ? FileResult::done() : store.failure(s);
 }
 
 } // namespace korvante

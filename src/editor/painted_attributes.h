@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/field_attributes.h"
-#include "core/file_status.h"
+#include "core/file_result.h"
 #include "core/screen_mode.h"
 #include "generator/form_item.h"
 #include "library/field_record.h"
@@ -54,13 +54,11 @@ std::optional<FieldKey> fieldKeyAt(const FormName& form, const std::array<FormRo
 PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode);
 
 // Stores the attributes of every field under its key in form (as saved) and takes them off
-// the keys that no longer have a field with attributes, in one FIELDIN.DAT batch, so that
+// every other key of the form, in one FIELDIN.DAT batch, so that
 // they follow their fields when lines move; attributes of a field that no longer starts where
 // they were set are dropped. "00" without opening FIELDIN.DAT when the form had none and
-// none was set; otherwise the status of the first operation that failed, with failureText
-// set to its reason.
-[[nodiscard]] FileStatus storePaintedAttributes(const PaintedAttributes& attributes,
-                                                const FormRecord& form, ScreenMode mode,
-                                                std::string& failureText);
+// none was set; otherwise the first operation that failed, its status and reason.
+FileResult storePaintedAttributes(const PaintedAttributes& attributes, const FormRecord& form,
+                                  ScreenMode mode);
 
 } // namespace korvante

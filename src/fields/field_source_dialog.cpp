@@ -67,7 +67,7 @@ void FieldSourceDialog::showPrompt(bool trailingSpace) {
 }
 
 Settlement FieldSourceDialog::stop(FileStatus status) {
-    failure_ = store_.failureText(status);
+    failure_ = store_.failure(status);
     return Settlement::Stop;
 }
 
@@ -85,7 +85,7 @@ FieldSourceDialog::Answer FieldSourceDialog::askName(FieldSourceRecord& record, 
             askPreface(terminal_, params_);
             record.preface = params_.workingPreface;
             if (FileStatus s = rewriteField(store_, key, record); !s.isOk()) {
-                failure_ = store_.failureText(s);
+                failure_ = store_.failure(s);
                 return Answer::Failed;
             }
             // A new file name from the preface question's F9 path: the modules written so

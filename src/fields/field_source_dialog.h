@@ -2,8 +2,7 @@
 // Settles each field of a generation: marks it on the form, finds or creates its record in
 // FIELDIN.DAT and, when the user names the fields, asks for its name or screen-input flag.
 
-#include <string>
-
+#include "core/file_result.h"
 #include "core/generation_parameters.h"
 #include "fields/naming_mode.h"
 #include "form/painted_form.h"
@@ -34,7 +33,7 @@ public:
     NamingMode namingMode() const { return mode_; }
     ViewHalf viewHalf() const { return view_; }
     // After Stop: one line naming FIELDIN.DAT and the reason.
-    const std::string& failure() const { return failure_; }
+    const FileResult& failure() const { return failure_; }
 
 private:
     enum class [[nodiscard]] Answer{
@@ -61,7 +60,7 @@ private:
     ViewHalf view_ = ViewHalf::None;
     bool promptShown_ = false;
     bool rightPromptShown_ = false;
-    std::string failure_;
+    FileResult failure_;
 };
 
 } // namespace korvante

@@ -102,7 +102,7 @@ public:
         if (dialog_) mode_ = dialog_->namingMode();
         return dialog_.emplace(terminal_, state_, store_, params_, mode_);
     }
-    std::string failure() const override { return dialog_ ? dialog_->failure() : std::string(); }
+    FileResult failure() const override { return dialog_ ? dialog_->failure() : FileResult(); }
 
 private:
     Terminal& terminal_;

@@ -16,15 +16,15 @@ enum class Step {
 };
 
 Outcome unusableFieldFile(const FieldStore& store, FileStatus status) {
-    std::string message = store.errorText();
+    std::string message = store.lastFailure().text();
     if (message.empty()) message = "FIELDIN.DAT cannot be used: file status " + status.text();
     return {Next::EndRun, message, 1};
 }
 
 // The parameter records could not be loaded or stored: no module is touched.
 Outcome notGenerated(Terminal& terminal, FieldStore& store, FileStatus status) {
-    return showGenerationEnded(terminal, store,
-                               {store.failureText(status), "Generation ended: no module written"});
+    return showGenerationEnded(
+        terminal, store, {store.failure(status).text(), "Generation ended: no module written"});
 }
 } // namespace
 

@@ -37,7 +37,7 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
     if (request.batched) {
         if (FileStatus s = batch.begin(); !s.isOk()) {
             r.end = GenerationResult::End::NoModuleWritten;
-            r.failure = store.failureText(s);
+            r.failure = store.failure(s);
             return r;
         }
     }
@@ -53,7 +53,7 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
             deriveTrimmedPreface(params);
             if (FileStatus s = storeParameters(store, request.form, params); !s.isOk()) {
                 r.end = GenerationResult::End::Incomplete;
-                r.failure = store.failureText(s);
+                r.failure = store.failure(s);
                 return r;
             }
             continue;
@@ -69,7 +69,7 @@ GenerationResult writeModules(const GenerationRequest& request, FieldStore& stor
         // the same ones again, so they agree with it.
         if (FileStatus s = batch.commit(); !s.isOk()) {
             r.end = GenerationResult::End::Unstored;
-            r.failure = store.failureText(s);
+            r.failure = store.failure(s);
             r.moduleFailures = failureTexts(files.close());
             return r;
         }
@@ -110,7 +110,7 @@ FormText formText(const std::array<FormRow, 23>& lines) {
 
 std::vector<std::string> GenerationResult::failures() const {
     std::vector<std::string> lines;
-    if (end != End::Written) lines.push_back(failure);
+    if (end != End::Written) lines.push_back(failure.text());
     lines.insert(lines.end(), moduleFailures.begin(), moduleFailures.end());
     if (program == Program::NotBuilt || program == Program::Failed) lines.push_back(programFailure);
     if (!copybookFailure.empty()) lines.push_back(copybookFailure);

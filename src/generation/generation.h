@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dialect.h"
+#include "core/file_result.h"
 #include "core/generation_parameters.h"
 #include "core/screen_mode.h"
 #include "generator/compile_checks.h"
@@ -30,8 +31,8 @@ public:
     virtual ~GenerationFieldSource() = default;
     // The provider of the next pass; it lives until the next call.
     virtual FieldSourceProvider& pass() = 0;
-    // After a pass that stopped: one line naming the file and the reason.
-    virtual std::string failure() const = 0;
+    // After a pass that stopped: the file and the reason.
+    virtual FileResult failure() const = 0;
 };
 
 struct GenerationRequest {
@@ -66,7 +67,7 @@ struct [[nodiscard]] GenerationResult {
                          // parameters: the modules are incomplete
         Unstored,        // the batch could not be stored: the modules name records not on file
     } end = End::Written;
-    std::string failure; // unless Written: the one line that ended it
+    FileResult failure; // unless Written: the failure that ended it
 
     enum class Program {
         None,            // report mode, or the modules were not written

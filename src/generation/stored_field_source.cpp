@@ -23,7 +23,7 @@ Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source)
             ? findOrCreateField(store_, key, params_.workingPreface, field.defaultName(), record)
             : readField(store_, key, params_.workingPreface, field.defaultName(), record);
     if (!s.isOk()) {
-        failure_ = store_.failureText(s);
+        failure_ = store_.failure(s);
         return Settlement::Stop;
     }
     params_.workingPreface = record.preface;
@@ -31,7 +31,7 @@ Settlement StoredFieldSource::settle(const FormItem& field, FieldSource& source)
     FieldAttributes attributes;
     if (store_.isOpen()) {
         if (const FileStatus a = store_.readAttributes(key, attributes); !a.isOk()) {
-            failure_ = store_.failureText(a);
+            failure_ = store_.failure(a);
             return Settlement::Stop;
         }
     }

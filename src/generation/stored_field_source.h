@@ -4,8 +4,6 @@
 // default name, and its names are prepared. For generations run from the command line, and,
 // never writing, for trying a program.
 
-#include <string>
-
 #include "core/generation_parameters.h"
 #include "generation/generation.h"
 #include "generator/field_source.h"
@@ -32,8 +30,8 @@ public:
 
     // This source itself, counting the form's lines from the first again.
     FieldSourceProvider& pass() override;
-    // After Stop: one line naming FIELDIN.DAT and the reason.
-    std::string failure() const override { return failure_; }
+    // After Stop: FIELDIN.DAT and the reason.
+    FileResult failure() const override { return failure_; }
 
 private:
     FieldStore& store_;
@@ -44,7 +42,7 @@ private:
     // them.
     int lineOrdinal_ = 0;
     int lastFieldRow_ = 0;
-    std::string failure_;
+    FileResult failure_;
 };
 
 } // namespace korvante

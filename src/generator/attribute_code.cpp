@@ -149,13 +149,30 @@ std::vector<std::string> checkLines(const AttributeRoutine& r, std::string_view 
     const bool text = !numeric(r);
     const bool typedText = numeric(r) && screen(r);
     if (text && a.uppercase) {
+        // Shown again converted: the entry leaves the letters on the screen as typed.
         if (screen(r)) {
             out.push_back(guard);
-            out.push_back("         MOVE FUNCTION UPPER-CASE (" + value + ") TO " + value + ".");
+            out.push_back("         MOVE FUNCTION UPPER-CASE (" + value + ") TO " + value);
+            out.push_back("         DISPLAY " + std::string(trimmed(r.source.screenName.view())) +
+                          ".");
         } else {
             out.push_back("     INSPECT " + value + " CONVERTING");
             out.push_back("         \"abcdefghijklmnopqrstuvwxyz\"");
             out.push_back("         TO \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\".");
+            // A secure field's letters stay unseen.
+            if (!a.secure) {
+                const std::vector<std::string> look = attributeClauses(a, false);
+                // DISPLAY (row, col) of GnuCOBOL 3.1.2 compiles its WITH clauses but shows
+                // none of them; DISPLAY ... AT LINE shows them.
+                out.push_back("     DISPLAY " + value);
+                const std::string at = "         AT LINE " +
+                                       twoDigits(static_cast<unsigned>(r.field.rowNumber)) +
+                                       " COL " + r.field.startColumnShort();
+                out.push_back(look.empty() ? at + "." : at + " WITH");
+                for (std::size_t i = 0; i < look.size(); ++i)
+                    out.push_back("                 " + look[i] +
+                                  (i + 1 == look.size() ? "." : ""));
+            }
         }
     }
     if (a.required) {

@@ -49,6 +49,11 @@ void FileMovesWriter::moveToDisplayField(const FormItem& field, const FieldSourc
         if (source.screenInput) return;
         line.literal(screenPicture(field).alphanumeric ? "     MOVE SPACES TO "
                                                        : "     MOVE ZEROS TO ");
+    } else if (source.screenInput && source.attributes.secure) {
+        // The stored value of a secure field is not shown: asterisks over its positions (a
+        // number shows zeros), as the entry itself shows it.
+        line.literal(field.kind == ItemKind::Alphanumeric ? "     MOVE ALL \"*\" TO "
+                                                          : "     MOVE ZEROS TO ");
     } else if (source.screenInput) {
         line.literal("     MOVE ");
         appendFileSideName(line, source).literal(" TO ");

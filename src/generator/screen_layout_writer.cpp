@@ -108,8 +108,11 @@ void ScreenLayoutWriter::field(const FormItem& field, const FieldSource& source)
         // Reverse video too: the Linux console drops underline on a coloured screen, vt100 has
         // no colours; every common terminal shows one of the two.
         formout5_(continuation("REVERSE-VIDEO"));
-        for (const std::string& clause :
-             attributeClauses(source.attributes, true, {"UNDERLINE", "REVERSE-VIDEO"}))
+        // No REQUIRED or FULL: GnuCOBOL 3.1.2 then keeps the cursor in an empty or partly
+        // typed field on Enter without a word, and the routine's check, which says why, never
+        // runs.
+        for (const std::string& clause : attributeClauses(
+                 source.attributes, true, {"UNDERLINE", "REVERSE-VIDEO", "REQUIRED", "FULL"}))
             formout5_(continuation(clause));
         LineBuilder line;
         line.literal("         USING ");

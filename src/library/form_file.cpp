@@ -165,6 +165,14 @@ std::string attributeText(int column, std::string_view part) {
     return "@" + std::to_string(column) + " " + std::string(part);
 }
 
+// What a field line may give, for the message about one that names something else.
+std::string knownFieldLines() {
+    std::string text = "a field line gives preface, name, input or one of the attributes";
+    for (std::string_view name : kAttributeNames)
+        text += (name == kAttributeNames[0] ? " " : ", ") + std::string(name);
+    return text;
+}
+
 std::string fieldKeyText(FieldOrdinals o, std::string_view part) {
     return std::string(fieldPrefix) + twoDigits(static_cast<unsigned>(o.line)) + "." +
            twoDigits(static_cast<unsigned>(o.field)) + "." + std::string(part);
@@ -244,6 +252,12 @@ private:
         std::array<bool, fieldPartCount> given{};
     };
 
+    struct PendingAttributes {
+        std::string text; // "name: value" lines, as core/field_attributes reads them
+        FieldAttributes attributes;
+        int firstLine = 0;
+    };
+
     struct PlacedField {
         int formLine = 0;
         int column = 0;
@@ -257,8 +271,7 @@ private:
     };
 
     FormFileReading failed(const Fault& f) const {
-        return {std::nullopt,
-                std::string(fileName_) + ":" + std::to_string(f.line) + ": " + f.what};
+        return {std::nullopt, FileResult::failureAt(std::string(fileName_), f.line, f.what)};
     }
 
     static std::string tooWideForScreen(int formLine, std::size_t width) {
@@ -377,9 +390,11 @@ private:
         const FieldPart* part = nullptr;
         for (const auto& p : fieldParts)
             if (p.name == name) part = &p;
-        if (part == nullptr)
-            return Fault{number, "unknown field attribute " + quoted(name) +
-                                     " (a field's attributes are preface, name and input)"};
+        const bool attribute = std::find(std::begin(kAttributeNames), std::end(kAttributeNames),
+                                         name) != std::end(kAttributeNames);
+        if (part == nullptr && !attribute)
+            return Fault{number, "unknown field attribute " + quoted(name) + " (" +
+                                     knownFieldLines() + ")"};
         const std::string key = attributeText(column, name);
         const auto [first, isNew] =
             seen_.try_emplace(key + "@" + std::to_string(rowCount_), number);
@@ -391,10 +406,34 @@ private:
         if (from < line.size() && line[from] == U' ') ++from;
         std::string value;
         if (auto fault = toBytes(number, line, from, value)) return fault;
+        if (attribute) return readFieldAttribute(number, key, column, name, value);
         PendingField& field = placed_[{rowCount_, column}];
         if (field.firstLine == 0) field.firstLine = number;
         field.given[static_cast<std::size_t>(part - fieldParts)] = true;
         return store(number, key, part->kind, value, part->value(field.record));
+    }
+
+    // One attribute of the field's attributes, read by their own parser: the field's lines so
+    // far and this one make a text that must read whole.
+    std::optional<Fault> readFieldAttribute(int number, const std::string& key, int column,
+                                            std::string_view name, std::string_view value) {
+        // A byte below 32 (written as its glyph) would break the lines of that text.
+        if (std::any_of(value.begin(), value.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return Fault{number, quoted(key) + " holds a control character"};
+        PendingAttributes& field = attributed_[{rowCount_, column}];
+        if (field.firstLine == 0) field.firstLine = number;
+        field.text += std::string(name) + ": " + std::string(value) + "\n";
+        AttributesParse parse = parseAttributes(field.text);
+        if (!parse.ok()) {
+            // The reason follows the attribute's name; the key names the field as well.
+            std::string_view reason = parse.error;
+            if (reason.starts_with(name) && reason.substr(name.size()).starts_with(' '))
+                reason.remove_prefix(name.size() + 1);
+            return Fault{number, quoted(key) + " " + std::string(reason)};
+        }
+        field.attributes = std::move(parse.attributes);
+        return std::nullopt;
     }
 
     std::optional<Fault> readKeyLine(int number, std::string_view bytes, std::u32string_view line) {
@@ -507,7 +546,7 @@ private:
         // A field line names the field starting in its column, as a generation at the
         // file's width finds it; that gives the ordinals of its record.
         std::map<PlacedField, FieldOrdinals> ordinalsAt;
-        if (!placed_.empty())
+        if (!placed_.empty() || !attributed_.empty())
             for (const FieldPlace& p : fieldPlaces(out_.form.lines, workingWidth(out_.mode)))
                 ordinalsAt.emplace(PlacedField{p.formLine, p.column}, p.ordinals);
         for (const auto& [at, field] : placed_) {
@@ -524,6 +563,12 @@ private:
                                           " of form line " + std::to_string(at.formLine) +
                                           " (fields of form lines 3 to 22 have records)"});
         }
+        for (const auto& [at, field] : attributed_)
+            if (!ordinalsAt.contains(at))
+                faults.push_back(
+                    {field.firstLine, "no field starts in column " + std::to_string(at.column) +
+                                          " of form line " + std::to_string(at.formLine) +
+                                          " (fields of form lines 3 to 22 have attributes)"});
         if (!faults.empty())
             return *std::min_element(
                 faults.begin(), faults.end(),
@@ -535,6 +580,8 @@ private:
         for (const auto& [o, field] : fields_) out_.fields.emplace(o, field.record);
         for (const auto& [at, field] : placed_)
             out_.fields.emplace(ordinalsAt.at(at), field.record);
+        for (const auto& [at, field] : attributed_)
+            out_.attributes.emplace(ordinalsAt.at(at), field.attributes);
         return std::nullopt;
     }
 
@@ -544,6 +591,7 @@ private:
     std::array<int, groupCount> groupLine_{};      // the line of each record's first key, or 0
     std::map<FieldOrdinals, PendingField> fields_; // version 1: by the ordinals of the key
     std::map<PlacedField, PendingField> placed_;   // version 2: by row and column
+    std::map<PlacedField, PendingAttributes> attributed_; // version 2: by row and column
     int version_ = 2;
     std::map<std::string, int, std::less<>> seen_; // each key and its line
     Rows rows_ = Rows::NotYet;
@@ -578,19 +626,37 @@ std::string writeFormFile(const FormFile& file) {
     writeValue(out, "form", file.form.name.view());
     out += file.mode == ScreenMode::Screen ? "mode: screen\n" : "mode: report\n";
     out += '\n';
-    // Each field's record stands below its row, named by the field's column.
-    std::map<int, std::vector<std::pair<int, FieldSourceRecord>>> byLine;
-    if (!file.fields.empty())
-        for (const FieldPlace& p : fieldPlaces(file.form.lines, workingWidth(file.mode)))
-            if (auto it = file.fields.find(p.ordinals); it != file.fields.end())
-                byLine[p.formLine].emplace_back(p.column, it->second);
+    // Each field's record and attributes stand below its row, named by the field's column.
+    struct Placed {
+        int column;
+        const FieldSourceRecord* record;
+        const FieldAttributes* attributes;
+    };
+    std::map<int, std::vector<Placed>> byLine;
+    if (!file.fields.empty() || !file.attributes.empty())
+        for (const FieldPlace& p : fieldPlaces(file.form.lines, workingWidth(file.mode))) {
+            const auto record = file.fields.find(p.ordinals);
+            const auto attributes = file.attributes.find(p.ordinals);
+            if (record != file.fields.end() || attributes != file.attributes.end())
+                byLine[p.formLine].push_back(
+                    {p.column, record == file.fields.end() ? nullptr : &record->second,
+                     attributes == file.attributes.end() ? nullptr : &attributes->second});
+        }
     for (int n = 1; n <= static_cast<int>(file.form.lines.size()); ++n) {
         out += '|';
         out += glyphs(withoutTrailingSpaces(file.form.line(n).view()));
         out += '\n';
-        for (auto& [column, field] : byLine[n])
-            for (const auto& part : fieldParts)
-                writeValue(out, attributeText(column, part.name), view(part.value(field)));
+        for (const Placed& field : byLine[n]) {
+            if (field.record != nullptr) {
+                FieldSourceRecord record = *field.record;
+                for (const auto& part : fieldParts)
+                    writeValue(out, attributeText(field.column, part.name),
+                               view(part.value(record)));
+            }
+            if (field.attributes != nullptr)
+                for (const AttributeLine& line : attributeLines(*field.attributes))
+                    writeValue(out, attributeText(field.column, line.name), line.value);
+        }
     }
 
     StoredRecords stored = storedRecords(file);
@@ -624,8 +690,9 @@ std::optional<std::string> formFileProblem(const FormFile& file) {
             return problem;
     }
     const std::vector<FieldPlace> places =
-        file.fields.empty() ? std::vector<FieldPlace>{}
-                            : fieldPlaces(file.form.lines, workingWidth(file.mode));
+        file.fields.empty() && file.attributes.empty()
+            ? std::vector<FieldPlace>{}
+            : fieldPlaces(file.form.lines, workingWidth(file.mode));
     for (const auto& entry : file.fields) {
         // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
         const FieldOrdinals& o = entry.first;
@@ -642,6 +709,26 @@ std::optional<std::string> formFileProblem(const FormFile& file) {
             if (auto problem = kindProblem(part.kind, fieldKeyText(o, part.name),
                                            withoutTrailingSpaces(view(part.value(record)))))
                 return problem;
+    }
+    for (const auto& entry : file.attributes) {
+        const FieldOrdinals& o = entry.first;
+        const FieldAttributes& attributes = entry.second;
+        const std::string field = "the attributes of the field with the ordinals " +
+                                  std::to_string(o.line) + " and " + std::to_string(o.field);
+        if (!ordinalInRange(o.line) || !ordinalInRange(o.field))
+            return field + " (a form file holds 1 to 99)";
+        if (std::none_of(places.begin(), places.end(),
+                         [&o](const FieldPlace& p) { return p.ordinals == o; }))
+            return field + ", which no field of the rows has";
+        if (attributes.empty()) return field + " are empty";
+        // Read back by their own parser as they are, with nothing lost at a line's end.
+        const AttributesParse parse = parseAttributes(formatAttributes(attributes));
+        if (!parse.ok() || !(parse.attributes == attributes))
+            return field + " do not read back as they are";
+        for (const AttributeLine& line : attributeLines(attributes))
+            if (line.value.back() == ' ')
+                return field + ": the " + std::string(line.name) +
+                       " ends in a space, which a form file does not keep";
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ namespace korvante {
 // Calls each(form) for every form in ascending byte order of names, reading one record at a
 // time, until each returns false. Returns "10" after the last form (also when the library is
 // empty), "00" when each stopped it, or the status of the read that failed; see
-// forms.errorText().
+// forms.lastFailure().text().
 FileStatus forEachForm(FormStore& forms, const std::function<bool(const FormRecord&)>& each);
 // The same for the names alone, to the end.
 FileStatus forEachFormName(FormStore& forms, const std::function<void(const FormName&)>& each);

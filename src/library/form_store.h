@@ -31,7 +31,7 @@ class FormStore : private TypedStore<FormStoreLayout> {
 
 public:
     // Open for input and output. "35": no such file (nothing is created). "30"/"37"/"91":
-    // the file exists but is not a library we can use (never modified); see errorText().
+    // the file exists but is not a library we can use (never modified); see lastFailure().
     using Base::open;
     // Open for input only, wherever the file can be read (see IndexedFile::openForReading);
     // every write is refused.
@@ -72,10 +72,10 @@ public:
     using Base::inBatch;
     using Base::rollbackBatch;
 
-    // One line naming the file and saying what the last operation found; empty after "00".
-    using Base::errorText;
-    // One line naming the file and saying why the operation that gave status failed.
-    using Base::failureText;
+    // The file and what the last operation found; done after "00".
+    using Base::lastFailure;
+    // The file and why the operation that gave status failed.
+    using Base::failure;
 };
 
 } // namespace korvante

@@ -14,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "core/pending_file.h"
 #include "core/stop_request.h"
@@ -145,7 +146,7 @@ IndexedFile::~IndexedFile() {
 }
 
 FileStatus IndexedFile::fail(FileStatus status, const std::string& reason) {
-    error_ = path_ + ": " + reason;
+    failure_ = FileResult::failure(path_, reason, status);
     return status;
 }
 
@@ -185,13 +186,13 @@ FileStatus IndexedFile::notOpen() {
     return fail(FileStatus::of('4', '7'), "the library is not open");
 }
 
-// The message of every other status, so that errorText() never tells of an earlier one.
+// The message of every other status, so that lastFailure() never tells of an earlier one.
 FileStatus IndexedFile::outcome(FileStatus status) {
     if (status == FileStatus::duplicateKey())
         return fail(status, "a record under that key is already on file");
     if (status == FileStatus::notFound()) return fail(status, "no record under that key");
     if (status == FileStatus::endOfFile()) return fail(status, "no more records");
-    if (status == FileStatus::ok()) error_.clear();
+    if (status == FileStatus::ok()) failure_ = FileResult::done();
     return status;
 }
 
@@ -201,8 +202,7 @@ FileStatus IndexedFile::checkHeader(bool& pagesInLog, bool forWriting) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno == ENOENT) {
-            error_ = path_ + ": no such file";
-            return FileStatus::missing();
+            return fail(FileStatus::missing(), "no such file");
         }
         return fail(FileStatus::notUsable(), std::strerror(errno));
     }
@@ -328,7 +328,7 @@ FileStatus IndexedFile::openForReading(const std::string& path) {
 FileStatus IndexedFile::openAs(const std::string& path, bool forWriting) {
     close();
     path_ = path;
-    error_.clear();
+    failure_ = FileResult::done();
     bool pagesInLog = false;
     if (FileStatus s = checkHeader(pagesInLog, forWriting); !(s == FileStatus::ok())) return s;
     if (pagesInLog) {
@@ -414,7 +414,7 @@ FileStatus IndexedFile::connectForReading() {
 FileStatus IndexedFile::create(const std::string& path) {
     close();
     path_ = path;
-    error_.clear();
+    failure_ = FileResult::done();
     // An existing file of that name, whatever it is, is never replaced.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0)
@@ -457,7 +457,7 @@ FileStatus IndexedFile::create(const std::string& path) {
 
 void IndexedFile::close() {
     for (sqlite3_stmt** stmt : {&select_, &insert_, &update_, &delete_, &after_, &sideSelect_,
-                                &sideUpsert_, &sideDelete_}) {
+                                &sideUpsert_, &sideDelete_, &sideRange_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -474,6 +474,7 @@ FileStatus IndexedFile::begin() {
     FileStatus s = exec("BEGIN IMMEDIATE", "write");
     if (!s.isOk()) return s;
     transaction_ = true;
+    sideAbsent_ = false;
     return outcome(s);
 }
 
@@ -489,9 +490,9 @@ FileStatus IndexedFile::commit() {
     // A commit that failed may leave the transaction open (the lock was busy, the log could
     // not be synced); none of it is to be stored, so it is taken back. The commit's message
     // is the one reported: a rollback that fails closes the file, which takes it back too.
-    const std::string message = error_;
+    FileResult failure = failure_;
     static_cast<void>(rollback());
-    error_ = message;
+    failure_ = std::move(failure);
     return s;
 }
 
@@ -500,7 +501,7 @@ FileStatus IndexedFile::rollback() {
     if (!transaction_) return outcome(FileStatus::ok());
     transaction_ = false;
     // The side table may have been made in the transaction: it is looked for again.
-    for (sqlite3_stmt** stmt : {&sideSelect_, &sideUpsert_, &sideDelete_}) {
+    for (sqlite3_stmt** stmt : {&sideSelect_, &sideUpsert_, &sideDelete_, &sideRange_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -675,6 +676,9 @@ FileStatus IndexedFile::flush() {
 FileStatus IndexedFile::sideTable(bool create, bool& present) {
     present = sideSelect_ != nullptr;
     if (present) return FileStatus::ok();
+    // Inside a transaction no other connection can make the table: one look is enough.
+    if (!create && sideAbsent_ && transaction_) return FileStatus::ok();
+    sideAbsent_ = false;
     sqlite3_stmt* probe = nullptr;
     int rc = sqlite3_prepare_v2(
         db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'side'", -1, &probe,
@@ -683,7 +687,10 @@ FileStatus IndexedFile::sideTable(bool create, bool& present) {
     sqlite3_finalize(probe);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqliteFailure(rc, "read");
     if (rc == SQLITE_DONE) {
-        if (!create) return FileStatus::ok();
+        if (!create) {
+            sideAbsent_ = transaction_;
+            return FileStatus::ok();
+        }
         if (FileStatus s = exec(sideTableSql, "write"); !s.isOk()) return s;
     }
     struct Statement {
@@ -695,6 +702,7 @@ FileStatus IndexedFile::sideTable(bool create, bool& present) {
         {&sideUpsert_, "INSERT INTO side (key, text) VALUES (?1, ?2) "
                        "ON CONFLICT (key) DO UPDATE SET text = excluded.text"},
         {&sideDelete_, "DELETE FROM side WHERE key = ?1"},
+        {&sideRange_, "SELECT key, text FROM side WHERE key >= ?1 AND key <= ?2 ORDER BY key"},
     };
     for (const auto& st : statements) {
         rc = sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
@@ -748,6 +756,39 @@ FileStatus IndexedFile::storeSide(std::string_view key, std::string_view text) {
     if (!text.empty()) bindBlob(stmt, 2, text);
     const int rc = run(stmt);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "write");
+    return outcome(FileStatus::ok());
+}
+
+FileStatus
+IndexedFile::readSidesWithPrefix(std::string_view prefix,
+                                 std::vector<std::pair<std::string, std::string>>& found) {
+    found.clear();
+    if (!isOpen()) return notOpen();
+    bool present = false;
+    if (FileStatus s = sideTable(false, present); !s.isOk()) return s;
+    if (!present || prefix.size() > keySize_) return outcome(FileStatus::ok());
+    // The keys from the prefix filled with the lowest byte to it filled with the highest.
+    std::string low(prefix);
+    std::string high(prefix);
+    low.resize(keySize_, '\0');
+    high.resize(keySize_, '\xFF');
+    bindBlob(sideRange_, 1, low);
+    bindBlob(sideRange_, 2, high);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(sideRange_)) == SQLITE_ROW) {
+        auto column = [&](int i) {
+            const void* data = sqlite3_column_blob(sideRange_, i);
+            const auto n = static_cast<std::size_t>(sqlite3_column_bytes(sideRange_, i));
+            return std::string(data != nullptr ? static_cast<const char*>(data) : "", n);
+        };
+        found.emplace_back(column(0), column(1));
+    }
+    sqlite3_reset(sideRange_);
+    sqlite3_clear_bindings(sideRange_);
+    if (rc != SQLITE_DONE) {
+        found.clear();
+        return sqliteFailure(rc, "read");
+    }
     return outcome(FileStatus::ok());
 }
 

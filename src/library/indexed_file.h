@@ -7,7 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/file_result.h"
 #include "core/file_status.h"
 
 struct sqlite3;
@@ -80,11 +83,15 @@ public:
     // Stores text under key, replacing what was there; an empty text removes it (and writes
     // nothing when there is none).
     FileStatus storeSide(std::string_view key, std::string_view text);
-    // "30" with errorText() saying that what was read is damaged.
+    // Every side text whose key starts with prefix, {key, text} in key order; none (and
+    // nothing made) when the side table is not there.
+    FileStatus readSidesWithPrefix(std::string_view prefix,
+                                   std::vector<std::pair<std::string, std::string>>& found);
+    // "30" with lastFailure() saying that what was read is damaged.
     FileStatus damaged(const std::string& what);
 
-    // One line naming the file and saying what the last operation found; empty after "00".
-    const std::string& errorText() const { return error_; }
+    // The file and what the last operation found, with its status; done after "00".
+    const FileResult& lastFailure() const { return failure_; }
 
 private:
     FileStatus fail(FileStatus status, const std::string& reason);
@@ -109,7 +116,7 @@ private:
     bool keyIndex_;
     bool hasKeyIndex_ = false;
     std::string path_;
-    std::string error_;
+    FileResult failure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -119,7 +126,9 @@ private:
     sqlite3_stmt* sideSelect_ = nullptr; // prepared once the side table is there
     sqlite3_stmt* sideUpsert_ = nullptr;
     sqlite3_stmt* sideDelete_ = nullptr;
-    std::string position_; // the key the next readNext starts after
+    sqlite3_stmt* sideRange_ = nullptr;
+    bool sideAbsent_ = false; // the side table was not there when the open transaction looked
+    std::string position_;    // the key the next readNext starts after
     bool positioned_ = false;
     bool transaction_ = false;
 };

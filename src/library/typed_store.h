@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_result.h"
 #include "core/file_status.h"
 #include "library/indexed_file.h"
 
@@ -70,6 +71,12 @@ public:
         return file_.storeSide(key.view(), text);
     }
 
+    // Every side text whose key starts with prefix, {key, text} in key order.
+    FileStatus readSidesWithPrefix(std::string_view prefix,
+                                   std::vector<std::pair<std::string, std::string>>& found) {
+        return file_.readSidesWithPrefix(prefix, found);
+    }
+
     FileStatus damaged(const std::string& what) { return file_.damaged(what); }
 
     FileStatus beginBatch() { return file_.begin(); }
@@ -78,13 +85,14 @@ public:
     FileStatus flushBatch() { return file_.flush(); }
     bool inBatch() const { return file_.inTransaction(); }
 
-    const std::string& errorText() const { return file_.errorText(); }
-    // One line naming the file and saying why the operation that gave status failed.
-    std::string failureText(FileStatus status) const {
+    // The file and what the last operation found, with its status; done after "00".
+    const FileResult& lastFailure() const { return file_.lastFailure(); }
+    // The file and why the operation that gave status failed.
+    FileResult failure(FileStatus status) const {
         // A record not found or already on file is no fault of the file: its status is named.
-        if (status.isInvalidKey() || errorText().empty())
-            return path_ + ": unexpected file status " + status.text();
-        return errorText();
+        if (status.isInvalidKey() || lastFailure().ok())
+            return FileResult::failure(path_, "unexpected file status " + status.text(), status);
+        return lastFailure();
     }
 
 private:

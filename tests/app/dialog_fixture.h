@@ -49,7 +49,7 @@ protected:
     // No form of that name on file, whether there was one or not.
     void forget(std::string_view name) {
         const FileStatus s = forms.remove(FormName(name));
-        ASSERT_TRUE(s.isOk() || s == FileStatus::notFound()) << forms.errorText();
+        ASSERT_TRUE(s.isOk() || s == FileStatus::notFound()) << forms.lastFailure().text();
     }
     // The stored form of that name, or a record with a blank name when there is none.
     FormRecord stored(std::string_view name) {

@@ -84,7 +84,8 @@ TEST_F(FormImportTest, FileLinesBecomeFormLinesFrom3) {
         Terminal term(script);
         writeFile("in.txt", c.bytes);
         const FileStatus removed = forms.remove(FormName("IMP")); // the last case's form
-        ASSERT_TRUE(removed.isOk() || removed == FileStatus::notFound()) << forms.errorText();
+        ASSERT_TRUE(removed.isOk() || removed == FileStatus::notFound())
+            << forms.lastFailure().text();
         script.line("IMP").line("in.txt");
         formImport(term, forms, name);
         EXPECT_TRUE(script.scriptDone()) << c.what;

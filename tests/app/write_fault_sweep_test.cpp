@@ -209,12 +209,12 @@ protected:
         test_support::writeFile("B.TXT", importText());
         {
             FormStore forms;
-            ASSERT_EQ(forms.create(), FileStatus::ok()) << forms.errorText();
-            ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+            ASSERT_EQ(forms.create(), FileStatus::ok()) << forms.lastFailure().text();
+            ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.lastFailure().text();
             for (const FormRecord* f : {&formA, &formB, &formC})
                 ASSERT_EQ(forms.write(*f), FileStatus::ok());
             FieldStore fields;
-            ASSERT_EQ(fields.open(), FileStatus::ok()) << fields.errorText();
+            ASSERT_EQ(fields.open(), FileStatus::ok()) << fields.lastFailure().text();
             for (const auto& r : fieldRecords) ASSERT_EQ(fields.write(r), FileStatus::ok());
         }
         ASSERT_FALSE(std::filesystem::exists("FORMIN.DAT-wal"));
@@ -241,8 +241,8 @@ protected:
         restore();
         FaultVfs vfs;
         Session s;
-        EXPECT_EQ(s.forms.open(), FileStatus::ok()) << s.forms.errorText();
-        EXPECT_EQ(s.fields.open(), FileStatus::ok()) << s.fields.errorText();
+        EXPECT_EQ(s.forms.open(), FileStatus::ok()) << s.forms.lastFailure().text();
+        EXPECT_EQ(s.fields.open(), FileStatus::ok()) << s.fields.lastFailure().text();
         if (earlierSave) {
             EXPECT_EQ(s.forms.write(earlierForm), FileStatus::ok());
             EXPECT_EQ(s.fields.write(earlierField), FileStatus::ok());
@@ -266,7 +266,7 @@ protected:
         FormRecord r;
         FileStatus status;
         while ((status = forms.readNext(r)).isOk()) got[r.name.str()] = r.encode();
-        if (!status.isEnd()) problem = forms.errorText();
+        if (!status.isEnd()) problem = forms.lastFailure().text();
         return got;
     }
 
@@ -281,7 +281,7 @@ protected:
             if (status.isOk())
                 got[key.str()] = r.str();
             else if (!status.isInvalidKey())
-                problem = fields.errorText();
+                problem = fields.lastFailure().text();
         }
         return got;
     }
@@ -323,9 +323,9 @@ protected:
         FormStore forms;
         FieldStore fields;
         FileStatus opened = forms.open();
-        EXPECT_EQ(opened, FileStatus::ok()) << where << ": " << forms.errorText();
+        EXPECT_EQ(opened, FileStatus::ok()) << where << ": " << forms.lastFailure().text();
         FileStatus fieldsOpened = fields.open();
-        EXPECT_EQ(fieldsOpened, FileStatus::ok()) << where << ": " << fields.errorText();
+        EXPECT_EQ(fieldsOpened, FileStatus::ok()) << where << ": " << fields.lastFailure().text();
         if (!opened.isOk() || !fieldsOpened.isOk()) return false;
 
         std::string problem;
@@ -356,9 +356,10 @@ protected:
         EXPECT_TRUE(got == expected) << where << ": the other records changed";
 
         // The libraries still take writes.
-        EXPECT_TRUE(forms.write(sampleForm("Z", 'z')).isOk()) << where << forms.errorText();
+        EXPECT_TRUE(forms.write(sampleForm("Z", 'z')).isOk())
+            << where << forms.lastFailure().text();
         EXPECT_TRUE(fields.write(fieldRecord(fieldKey(FormName("Z"), 1, 1), "Z-")).isOk())
-            << where << fields.errorText();
+            << where << fields.lastFailure().text();
         forms.close();
         fields.close();
         const std::size_t formCount = (op.onFields ? formsBefore.size() : expected.size()) + 1;
@@ -382,12 +383,12 @@ TEST_F(FullDiskAtEndOfRun, TheNextOpenReadsEveryFormSavedBefore) {
     {
         FaultVfs vfs;
         FormStore forms;
-        ASSERT_EQ(forms.create(), FileStatus::ok()) << forms.errorText();
-        ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+        ASSERT_EQ(forms.create(), FileStatus::ok()) << forms.lastFailure().text();
+        ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.lastFailure().text();
         ASSERT_EQ(forms.write(formA), FileStatus::ok());
         vfs.arm(Fault::DiskFull, 1);
         EXPECT_EQ(forms.write(formB).text(), "30");
-        EXPECT_EQ(forms.errorText(), "FORMIN.DAT: write failed: database or disk is full");
+        EXPECT_EQ(forms.lastFailure().text(), "FORMIN.DAT: write failed: database or disk is full");
         forms.close();
         ASSERT_TRUE(vfs.fired());
     }
@@ -401,14 +402,14 @@ TEST_F(FullDiskAtEndOfRun, TheNextOpenReadsEveryFormSavedBefore) {
     ASSERT_TRUE(std::filesystem::exists("FORMIN.DAT-wal"));
 
     FormStore forms;
-    ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.errorText();
+    ASSERT_EQ(forms.open(), FileStatus::ok()) << forms.lastFailure().text();
     FormRecord back;
     back.name = formA.name;
-    ASSERT_EQ(forms.read(back), FileStatus::ok()) << forms.errorText();
+    ASSERT_EQ(forms.read(back), FileStatus::ok()) << forms.lastFailure().text();
     EXPECT_EQ(back, formA);
     back.name = formB.name;
     EXPECT_EQ(forms.read(back).text(), "23");
-    EXPECT_EQ(forms.write(formB), FileStatus::ok()) << forms.errorText();
+    EXPECT_EQ(forms.write(formB), FileStatus::ok()) << forms.lastFailure().text();
 }
 
 // Each fault at each point, in a library just opened and in one whose log already holds a

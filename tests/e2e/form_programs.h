@@ -9,16 +9,43 @@
 #include <vector>
 
 #include "core/dialect.h"
+#include "core/field_attributes.h"
 #include "e2e/cobol_programs.h"
+#include "library/field_store.h"
 #include "support/files.h"
 
 namespace korvante::e2e {
 
-// Imports rows (form lines 3 on) as the form `name` into dir, generates its program into
-// dir/<dialect> and compiles it there as dir/<dialect>/FORMOUT9. Empty on success, else what
-// failed.
+// The attributes of one field of a form: the field's place as FIELDIN.DAT keys it (the
+// ordinal of its line among the lines with fields, and of the field on its line, both from 1).
+struct AttributesAt {
+    int lineOrdinal = 0;
+    int fieldOrdinal = 0;
+    FieldAttributes attributes;
+};
+
+// Stores the attributes of the form's fields in dir/FIELDIN.DAT, as the painter does. Empty
+// on success, else what failed.
+inline std::string storeAttributes(const std::filesystem::path& dir, const std::string& name,
+                                   const std::vector<AttributesAt>& fields) {
+    FieldStore store;
+    const std::string path = (dir / "FIELDIN.DAT").string();
+    if (const FileStatus s = store.open(path); !s.isOk()) return store.failure(s).text();
+    for (const AttributesAt& f : fields) {
+        const FileStatus s = store.storeAttributes(
+            fieldKey(FormName(name), f.lineOrdinal, f.fieldOrdinal), f.attributes);
+        if (!s.isOk()) return store.failure(s).text();
+    }
+    store.close();
+    return {};
+}
+
+// Imports rows (form lines 3 on) as the form `name` into dir, stores the attributes of its
+// fields, generates its program into dir/<dialect> and compiles it there as
+// dir/<dialect>/FORMOUT9. Empty on success, else what failed.
 inline std::string buildFormProgram(const std::filesystem::path& dir, const std::string& name,
-                                    const std::vector<std::string>& rows, Dialect dialect) {
+                                    const std::vector<std::string>& rows, Dialect dialect,
+                                    const std::vector<AttributesAt>& attributes = {}) {
     std::string text;
     for (const std::string& row : rows) text += row + "\n";
     test_support::writeFile(dir / (name + ".txt"), text);
@@ -29,6 +56,9 @@ inline std::string buildFormProgram(const std::filesystem::path& dir, const std:
     ProcessResult r = runProcess({KORVANTE_BINARY, "-C", dir.string(), "import", "--replace",
                                   "--name", name, name + ".txt"});
     if (r.status != 0) return "import: " + r.err;
+    if (!attributes.empty())
+        if (std::string failed = storeAttributes(dir, name, attributes); !failed.empty())
+            return "attributes: " + failed;
     r = runProcess({KORVANTE_BINARY, "-C", dir.string(), "generate", name, "--dialect", out,
                     "--skeleton", skeleton, "-o", out});
     if (r.status != 0) return "generate: " + r.err;

@@ -76,8 +76,8 @@ TEST_F(EditorTest, LibraryThatCannotBeReadIsShownAndNothingOpens) {
     EXPECT_EQ(run(keys), EditorExit::BackedOut);
     EXPECT_EQ(keys.keysRead(), 2u);
     const Screen& s = keys.atKey(0);
-    EXPECT_FALSE(forms.errorText().empty());
-    EXPECT_EQ(s.line(24), padded(forms.errorText(), 80));
+    EXPECT_FALSE(forms.lastFailure().ok());
+    EXPECT_EQ(s.line(24), padded(forms.lastFailure().text(), 80));
     expectCursor(s, 24, 80);
     ASSERT_TRUE(forms.open().isOk());
     EXPECT_EQ(stored()->line(3), rowOf("STORED"));

@@ -137,7 +137,7 @@ TEST_F(EditorTest, FailedSaveGoesBackToThePainterWithTheFormAsItWas) {
         keys.at(4, [&] { forms.close(); });
         keys.esc(); // 4: the save fails
         keys.at(5, [&] {
-            reason = forms.errorText();
+            reason = forms.lastFailure().text();
             if (again) {
                 EXPECT_TRUE(forms.open().isOk());
             }
@@ -173,7 +173,7 @@ TEST_F(EditorTest, SaveWhileAnotherProgramWritesTheLibraryWaitsThenGoesBack) {
     keys.at(7, [&] { other.lock(); });
     keys.esc(); // 7: the save waits for the lock, then fails
     keys.at(8, [&] {
-        reason = forms.errorText();
+        reason = forms.lastFailure().text();
         other.release();
     });
     keys.esc(); // 8: saved
@@ -268,7 +268,7 @@ TEST_F(EditorTest, FailedDeleteAsksAgainWithTheReason) {
         keys.at(1, [&] { forms.close(); });
         keys.line("Y"); // 0-1: the delete fails
         keys.at(2, [&] {
-            reason = forms.errorText();
+            reason = forms.lastFailure().text();
             if (again) {
                 EXPECT_TRUE(forms.open().isOk());
             }

@@ -84,7 +84,7 @@ protected:
         EXPECT_EQ(end, expected);
         EXPECT_TRUE(keys.scriptDone());
         endMode = dialog.namingMode();
-        failure = dialog.failure();
+        failure = dialog.failure().text();
         return out;
     }
 

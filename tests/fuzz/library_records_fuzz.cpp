@@ -99,7 +99,7 @@ void checkForms(Library<FormStore>& lib, std::string_view key, std::string_view 
     byKey.name.assign(key);
     FileStatus s = lib.store.read(byKey);
     if (key.size() == FormName::size())
-        checkRead(s, s.isOk() ? byKey.encode() : "", lib.store.errorText(), key, data,
+        checkRead(s, s.isOk() ? byKey.encode() : "", lib.store.lastFailure().text(), key, data,
                   FormRecord::size, FormName::size(), type, "form read");
     // The sequential read starts after the name of spaces, as the form list does.
     if (key > FormName("").view()) {
@@ -107,7 +107,7 @@ void checkForms(Library<FormStore>& lib, std::string_view key, std::string_view 
         static_cast<void>(lib.store.startAfter(FormName("")));
         FormRecord next;
         s = lib.store.readNext(next);
-        checkRead(s, s.isOk() ? next.encode() : "", lib.store.errorText(), key, data,
+        checkRead(s, s.isOk() ? next.encode() : "", lib.store.lastFailure().text(), key, data,
                   FormRecord::size, FormName::size(), type, "form read next");
     }
     lib.clear();
@@ -118,7 +118,7 @@ void checkFields(Library<FieldStore>& lib, std::string_view key, std::string_vie
     if (key.size() == FieldKey::size()) {
         FieldRecordText record;
         FileStatus s = lib.store.read(FieldKey(key), record);
-        checkRead(s, s.isOk() ? record.str() : "", lib.store.errorText(), key, data,
+        checkRead(s, s.isOk() ? record.str() : "", lib.store.lastFailure().text(), key, data,
                   FieldRecordText::size(), FieldKey::size(), type, "field read");
         // The parameter loader either loads sound records or reports the damage, and never
         // replaces what it could not read.
@@ -127,7 +127,7 @@ void checkFields(Library<FieldStore>& lib, std::string_view key, std::string_vie
         const std::string d = "load status " + s.text() + " key \"" + shown(key) + "\"";
         if (!s.isOk()) {
             FUZZ_CHECK(s == FileStatus::permanentError(), d);
-            FUZZ_CHECK(!lib.store.failureText(s).empty(), d + ": no message");
+            FUZZ_CHECK(!lib.store.failure(s).text().empty(), d + ": no message");
         }
         FUZZ_CHECK(lib.holds(key, data, type), d + ": the planted record was replaced");
     }

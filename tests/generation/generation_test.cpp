@@ -183,7 +183,9 @@ public:
         field_ = 0;
         return *this;
     }
-    std::string failure() const override { return "FIELDIN.DAT: read failed: disk I/O error"; }
+    FileResult failure() const override {
+        return FileResult::failure("FIELDIN.DAT", "read failed: disk I/O error");
+    }
     Settlement settle(const FormItem& field, FieldSource& source) override {
         ++field_;
         for (const Step& s : steps_)
@@ -329,8 +331,8 @@ TEST_F(GenerationTest, BatchingDecidesWhereAFailedWriteEndsTheGeneration) {
             EXPECT_TRUE(vfs.fired());
         }
         EXPECT_EQ(result.end, c.end);
-        EXPECT_EQ(result.failure.rfind("FIELDIN.DAT: write failed: disk I/O error", 0), 0u)
-            << result.failure;
+        EXPECT_EQ(result.failure.text().rfind("FIELDIN.DAT: write failed: disk I/O error", 0), 0u)
+            << result.failure.text();
         EXPECT_EQ(result.program, GenerationResult::Program::None);
         EXPECT_FALSE(fs::exists("FORMOUT9.COB"));
         EXPECT_EQ(storedData("CUST    0101"), "missing");

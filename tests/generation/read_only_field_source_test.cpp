@@ -174,7 +174,7 @@ TEST_F(ReadOnlyFieldSourceTest, ARecordThatCannotBeReadStopsWithTheReason) {
     ReadOnlyFieldSource source(store, cust, params);
     FieldSource settled;
     EXPECT_EQ(source.settle(exampleFields().at(0), settled), Settlement::Stop);
-    EXPECT_EQ(source.failure(), "FIELDIN.DAT: the library is damaged (a record of 3 bytes)");
+    EXPECT_EQ(source.failure().text(), "FIELDIN.DAT: the library is damaged (a record of 3 bytes)");
 
     {
         test_support::OtherConnection other("FIELDIN.DAT");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -51,16 +50,11 @@ class AttributeGeneration : public ::testing::TestWithParam<Dialect> {
 public:
     void SetUp() override {
         if (!tests::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-        dir = test_support::makeTempDir("korvante-attributes-");
+        dir = scratch_.path();
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        if (dir.empty()) return;
-        if (HasFailure())
-            std::cout << "generated files kept in " << dir.string() << "\n";
-        else
-            fs::remove_all(dir);
-    }
+    void TearDown() override { scratch_.release(); }
+    test_support::ScratchDir scratch_{"korvante-attributes-"};
     fs::path dir;
 };
 
@@ -92,7 +86,7 @@ TEST_P(AttributeGeneration, EveryAttributeCompilesWithoutAWarning) {
         "'City: \"PARIS\", LONDON or NEW YORK'",
         screen ? "P-7005-AGAIN-QTY." : "CM-QTY > 500",
         screen ? "FUNCTION NUMVAL (NE-CLEAN) > 500" : "CM-QTY < 1",
-        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUST-NAME) TO CM-CUST-NAME."
+        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUST-NAME) TO CM-CUST-NAME"
                : "INSPECT CM-CUST-NAME CONVERTING",
         screen ? "IF WS-FUNCTION = \"A\" AND CM-QTY = ZERO"
                : "IF FUNCTION = \"A\" AND CM-QTY = ZERO",

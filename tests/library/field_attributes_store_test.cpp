@@ -51,7 +51,7 @@ class FieldAttributesStoreTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_EQ(store.open(), FileStatus::ok()) << store.errorText();
+        ASSERT_EQ(store.open(), FileStatus::ok()) << store.lastFailure().text();
         ASSERT_EQ(store.write(FieldRecordText("CUST    0101CM-      NAME              Y")),
                   FileStatus::ok());
         store.close();
@@ -79,7 +79,7 @@ TEST_F(FieldAttributesStoreTest, StoredAttributesOpenAgainBesideTheUnchangedReco
     store.close();
     EXPECT_EQ(tables("FIELDIN.DAT"), "records side ");
 
-    ASSERT_EQ(store.open(), FileStatus::ok()) << store.errorText();
+    ASSERT_EQ(store.open(), FileStatus::ok()) << store.lastFailure().text();
     FieldRecordText record;
     ASSERT_EQ(store.read(key, record), FileStatus::ok());
     EXPECT_EQ(record.str(), "CUST    0101CM-      NAME              Y");
@@ -137,7 +137,7 @@ TEST_F(FieldAttributesStoreTest, ForeignTablesAndDamagedAttributesAreRefused) {
         FieldStore copy;
         const FileStatus s = copy.open("COPY.DAT");
         EXPECT_EQ(s.text(), c.status);
-        EXPECT_EQ(copy.errorText(), std::string(c.message).replace(0, 11, "COPY.DAT"));
+        EXPECT_EQ(copy.lastFailure().text(), std::string(c.message).replace(0, 11, "COPY.DAT"));
     }
 
     ASSERT_EQ(store.open(), FileStatus::ok());
@@ -146,8 +146,8 @@ TEST_F(FieldAttributesStoreTest, ForeignTablesAndDamagedAttributesAreRefused) {
     FieldAttributes read;
     const FileStatus s = store.readAttributes(key, read);
     EXPECT_EQ(s, FileStatus::permanentError());
-    EXPECT_EQ(store.failureText(s), "FIELDIN.DAT: the library is damaged (the attributes of "
-                                    "CUST    0101, line 2: help is given twice)");
+    EXPECT_EQ(store.failure(s).text(), "FIELDIN.DAT: the library is damaged (the attributes of "
+                                       "CUST    0101, line 2: help is given twice)");
 }
 
 } // namespace

@@ -25,7 +25,7 @@ class FieldStoreTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ASSERT_EQ(store.open(), FileStatus::ok()) << store.errorText();
+        ASSERT_EQ(store.open(), FileStatus::ok()) << store.lastFailure().text();
     }
     // The whole 40-character record under key, or "" when there is none.
     std::string raw(const std::string& key) {
@@ -48,7 +48,7 @@ TEST_F(FieldStoreTest, OpenCreatesAMissingFileAndKeysCompareWhole) {
     store.close();
 
     // Opened again, the file is kept, not created anew.
-    ASSERT_EQ(store.open(), FileStatus::ok()) << store.errorText();
+    ASSERT_EQ(store.open(), FileStatus::ok()) << store.lastFailure().text();
     EXPECT_EQ(raw("CUST    0101"), FieldRecordText("CUST    0101OTHER").str());
 }
 
@@ -61,7 +61,7 @@ TEST_F(FieldStoreTest, FileThatIsNotAFieldLibraryIsNotReplaced) {
         const std::string before = readFile(path);
         FieldStore other;
         EXPECT_FALSE(other.open(path).isOk()) << path;
-        EXPECT_NE(other.errorText().find(path), std::string::npos);
+        EXPECT_NE(other.lastFailure().text().find(path), std::string::npos);
         EXPECT_EQ(readFile(path), before) << path;
     }
 }
@@ -222,7 +222,7 @@ TEST_F(FieldStoreTest, BatchStoresItsWritesTogetherOrNone) {
         ASSERT_TRUE(other.remove("CUST    0201"));
         {
             FieldBatch batch(store);
-            ASSERT_EQ(batch.begin(), FileStatus::ok()) << store.errorText();
+            ASSERT_EQ(batch.begin(), FileStatus::ok()) << store.lastFailure().text();
             EXPECT_TRUE(store.inBatch());
             EXPECT_EQ(store.beginBatch(), FileStatus::permanentError());
             EXPECT_EQ(store.write(FieldRecordText(added)), FileStatus::ok());
@@ -309,7 +309,7 @@ TEST_F(FieldStoreTest, RecordThatCannotBeReadIsReportedAndNeverReplaced) {
 
         const FileStatus s = c.operation(store);
         EXPECT_EQ(s, FileStatus::permanentError());
-        EXPECT_EQ(store.failureText(s),
+        EXPECT_EQ(store.failure(s).text(),
                   "FIELDIN.DAT: the library is damaged (a record of 3 bytes)");
         for (const auto& [key, record] : usersRecords)
             EXPECT_EQ(other.data(key), key == c.damaged ? "xyz" : record) << key;
@@ -341,8 +341,8 @@ TEST_P(FieldStoreLockTest, WriteUnderAnotherProgramsLockFailsAndChangesNothing) 
 
     const FileStatus s = c.operation(store);
     EXPECT_EQ(s, FileStatus::locked());
-    EXPECT_EQ(store.failureText(s).rfind("FIELDIN.DAT: the library is busy", 0), 0u)
-        << store.failureText(s);
+    EXPECT_EQ(store.failure(s).text().rfind("FIELDIN.DAT: the library is busy", 0), 0u)
+        << store.failure(s).text();
 
     ASSERT_TRUE(other.release());
     for (const auto& [key, record] : usersRecords)

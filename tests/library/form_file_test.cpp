@@ -46,7 +46,7 @@ std::string documentedExample() {
 
 FormFile parsedOrFail(std::string_view text) {
     FormFileReading r = parseFormFile(text, "t.kform");
-    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.ok()) << r.failure.text();
     return r.ok() ? *r.file : FormFile{};
 }
 
@@ -155,10 +155,57 @@ public:
                 fill(r.screenInput.data, 1);
             f.fields[p.ordinals] = r;
         }
+        // Attributes for some fields, with a record or without one.
+        for (const FieldPlace& p : fieldPlaces(f.form.lines, static_cast<int>(width)))
+            if (!chance(3) && p.ordinals.line <= 99 && p.ordinals.field <= 99)
+                f.attributes[p.ordinals] = attributes();
         return f;
     }
 
 private:
+    // Any attributes the text form holds: texts of any byte but the control characters,
+    // leading spaces included (a line's trailing spaces are not kept, so none ends in one).
+    FieldAttributes attributes() {
+        FieldAttributes a;
+        do {
+            if (chance(2)) a.foreground = static_cast<int>(upTo(kMaxColourNumber));
+            if (chance(3)) a.background = static_cast<int>(upTo(7));
+            for (bool* flag : {&a.highlight, &a.lowlight, &a.reverse, &a.blink, &a.underline,
+                               &a.required, &a.full, &a.uppercase, &a.secure})
+                *flag = chance(4);
+            if (chance(3)) a.minimum = number();
+            if (chance(3)) a.maximum = number();
+            for (std::size_t n = chance(3) ? upTo(4) : 0; n > 0; --n) {
+                std::string value = text(8, ',');
+                while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+                if (!value.empty() &&
+                    std::find(a.values.begin(), a.values.end(), value) == a.values.end())
+                    a.values.push_back(value);
+            }
+            if (chance(3)) a.message = text(kMaxAttributeText);
+            if (chance(3)) a.help = text(kMaxAttributeText);
+            if (chance(3)) a.defaultValue = text(kMaxAttributeText);
+        } while (a.empty());
+        return a;
+    }
+    std::string number() {
+        std::string n = chance(2) ? "-" : "";
+        n += std::to_string(upTo(99999));
+        if (chance(2)) n += "." + std::to_string(upTo(999));
+        return n;
+    }
+    // 1 to most bytes from space to 255 but DEL and without, not ending in a space.
+    std::string text(std::size_t most, char without = 0) {
+        std::string t;
+        for (std::size_t n = 1 + upTo(most - 1); n > 0; --n) {
+            char c = static_cast<char>(32 + upTo(223));
+            if (c == 0x7F || c == without) c = 'x';
+            t += c;
+        }
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t.empty() ? "t" : t;
+    }
+
     bool chance(unsigned oneIn) {
         return std::uniform_int_distribution<unsigned>(1, oneIn)(random_) == 1;
     }
@@ -176,20 +223,23 @@ private:
 
 TEST(FormFile, RandomFormsRoundTripExactly) {
     std::size_t records = 0;
+    std::size_t attributed = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const FormFile f = RandomForms(seed).next();
         ASSERT_EQ(formFileProblem(f), std::nullopt);
         const std::string text = writeFormFile(f);
         const FormFileReading back = parseFormFile(text, "r.kform");
-        ASSERT_TRUE(back.ok()) << back.error << "\n" << text;
+        ASSERT_TRUE(back.ok()) << back.failure.text() << "\n" << text;
         EXPECT_EQ(*back.file, f) << text;
         EXPECT_EQ(writeFormFile(*back.file), text);
         records += f.fields.size();
+        attributed += f.attributes.size();
     }
-    // The forms hold field records to carry (a generator that stopped planting fields would
-    // leave only the rows to compare).
+    // The forms hold field records and attributes to carry (a generator that stopped planting
+    // fields would leave only the rows to compare).
     EXPECT_GT(records, 400u);
+    EXPECT_GT(attributed, 400u);
 }
 
 // ---- What the reader lets a person write --------------------------------------------------
@@ -372,7 +422,7 @@ TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
         SCOPED_TRACE(c.text);
         const FormFileReading r = parseFormFile(c.text, "cust.kform");
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.failure.text(), c.error);
     }
 }
 
@@ -415,6 +465,34 @@ TEST(FormFile, ProblemsAFormFileCannotHold) {
          "a field record with the ordinals 1 and 0 (a form file holds 1 to 99)"},
         {"a program filler (not kept)", [](FormFile& f) { f.programParams->filler.assign("ABC"); },
          std::nullopt},
+        {"attributes of a field without a record",
+         [](FormFile& f) {
+             f.fields.erase({3, 1});
+             f.attributes[{3, 1}].help = "  leading spaces are kept";
+         },
+         std::nullopt},
+        {"attributes no field of the rows has",
+         [](FormFile& f) {
+             f.attributes[{4, 1}].required = true;
+         },
+         "the attributes of the field with the ordinals 4 and 1, which no field of the rows "
+         "has"},
+        {"empty attributes",
+         [](FormFile& f) {
+             f.attributes[{1, 1}] = {};
+         },
+         "the attributes of the field with the ordinals 1 and 1 are empty"},
+        {"a help line ending in a space",
+         [](FormFile& f) {
+             f.attributes[{1, 1}].help = "Type it ";
+         },
+         "the attributes of the field with the ordinals 1 and 1: the help ends in a space, "
+         "which a form file does not keep"},
+        {"a default the text form refuses",
+         [](FormFile& f) {
+             f.attributes[{2, 1}].defaultValue = "a\tb";
+         },
+         "the attributes of the field with the ordinals 2 and 1 do not read back as they are"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -535,7 +613,7 @@ TEST(FormFileVersion2, TextEditsKeepEveryNameWithItsField) {
         SCOPED_TRACE(c.what);
         const std::string text = exampleWithLines(c.edit);
         const FormFileReading r = parseFormFile(text, "cust.kform");
-        ASSERT_TRUE(r.ok()) << r.error << "\n" << text;
+        ASSERT_TRUE(r.ok()) << r.failure.text() << "\n" << text;
         EXPECT_EQ(namesOf(*r.file), c.names) << text;
     }
 }
@@ -567,8 +645,10 @@ TEST(FormFileVersion2, StrictReaderNamesTheFieldLine) {
         {good + "@9 name: AGAIN\n",
          "c.kform:10: \"@9 name\" is given twice for form line 3 (first on line 8)"},
         {good + "@9 colour: red\n",
-         "c.kform:10: unknown field attribute \"colour\" (a field's attributes are preface, "
-         "name and input)"},
+         "c.kform:10: unknown field attribute \"colour\" (a field line gives preface, name, "
+         "input or one of the attributes foreground, background, highlight, lowlight, "
+         "reverse, blink, underline, required, full, uppercase, secure, min, max, values, "
+         "message, help, default)"},
         {good + "@name: X\n",
          "c.kform:10: expected \"@COLUMN attribute: value\" (a field line names its field by "
          "the column it starts in, such as \"@27 name: CUST-NO\")"},
@@ -585,8 +665,91 @@ TEST(FormFileVersion2, StrictReaderNamesTheFieldLine) {
         SCOPED_TRACE(c.text);
         const FormFileReading r = parseFormFile(c.text, "c.kform");
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.failure.text(), c.error);
     }
+}
+
+// Attribute lines stand with their field beside its record, in any order; the writer writes
+// them after the record in the order of the attributes' text form.
+TEST(FormFileVersion2, AttributeLinesGoWithTheirField) {
+    const std::string text = "korvante form 2\nform: CUST\n\n|\n|\n"
+                             "| Name   XXXX   999\n"
+                             "@16 help: Amount \u2554 dollars\n" // no record, only attributes
+                             "@9 required: yes\n"
+                             "@9 preface: CUST-\n@9 name: CUST-NAME\n@9 input: Y\n"
+                             "@9 values:  A,B , C\n"
+                             "@9 foreground: 4\n";
+    const FormFile f = parsedOrFail(text);
+    FieldAttributes name;
+    name.foreground = 4;
+    name.required = true;
+    name.values = {"A", "B", "C"};
+    FieldAttributes amount;
+    amount.help = "Amount \xC9 dollars";
+    EXPECT_EQ(f.attributes,
+              (std::map<FieldOrdinals, FieldAttributes>{{{1, 1}, name}, {{1, 2}, amount}}));
+    EXPECT_EQ(namesOf(f), (std::map<FieldOrdinals, std::string>{{{1, 1}, "CUST-NAME"}}));
+    const std::string written = writeFormFile(f);
+    EXPECT_NE(written.find("| Name   XXXX   999\n@9 preface: CUST-\n@9 name: CUST-NAME\n"
+                           "@9 input: Y\n@9 foreground: red\n@9 required: yes\n"
+                           "@9 values: A, B, C\n@16 help: Amount \u2554 dollars\n|\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(parsedOrFail(written), f);
+}
+
+TEST(FormFileVersion2, BadAttributeLinesAreRefused) {
+    const std::string good = "korvante form 2\n"     // 1
+                             "form: CUST\n"          // 2
+                             "\n"                    // 3
+                             "|\n"                   // 4
+                             "|\n"                   // 5
+                             "| Name   XXXX   999\n" // 6
+                             "@9 required: yes\n";   // 7
+    ASSERT_TRUE(parseFormFile(good, "c.kform").ok());
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::string colours =
+        "is not a colour (black, blue, green, cyan, red, magenta, yellow, white or a number)";
+    const Case cases[] = {
+        {"@9 required: yes", "\"@9 required\" is given twice for form line 3 (first on line 7)"},
+        {"@9 colour: red", "unknown field attribute \"colour\" (a field line gives preface, "
+                           "name, input or one of the attributes foreground, background, "
+                           "highlight, lowlight, reverse, blink, underline, required, full, "
+                           "uppercase, secure, min, max, values, message, help, default)"},
+        {"@9 Required: yes", "unknown field attribute \"Required\" (a field line gives "
+                             "preface, name, input or one of the attributes foreground, "
+                             "background, highlight, lowlight, reverse, blink, underline, "
+                             "required, full, uppercase, secure, min, max, values, message, "
+                             "help, default)"},
+        {"@9 foreground: pink", "\"@9 foreground\" " + colours},
+        {"@9 background: 100", "\"@9 background\" " + colours},
+        {"@9 blink: y", "\"@9 blink\" is neither yes nor no"},
+        {"@9 help:", "\"@9 help\" has no value"},
+        {"@16 min: 1e3",
+         "\"@16 min\" is not a number (digits, a minus first, a point between digits)"},
+        {"@9 values: A, , B", "\"@9 values\" has an empty value in its list"},
+        {"@9 values: A, B, A", "\"@9 values\" lists A twice"},
+        {"@9 message: " + std::string(77, 'm'), "\"@9 message\" longer than 76 characters"},
+        {"@9 default: a\u25D9b", "\"@9 default\" holds a control character"},
+        {"@9 help: \u2302", "\"@9 help\" holds a control character"},
+        {"@10 required: yes", "no field starts in column 10 of form line 3 (fields of form "
+                              "lines 3 to 22 have attributes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const FormFileReading r = parseFormFile(good + c.line + "\n", "c.kform");
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.failure.text(), "c.kform:8: " + c.error);
+    }
+    // An attribute on a line without fields (form line 1 is never generated).
+    const FormFileReading top =
+        parseFormFile("korvante form 2\nform: A\n\n| XXXX\n@2 secure: yes\n", "t.kform");
+    EXPECT_EQ(top.failure.text(),
+              "t.kform:5: no field starts in column 2 of form line 1 (fields of form "
+              "lines 3 to 22 have attributes)");
 }
 
 // A version 1 file reads as the same form; written again it is version 2.

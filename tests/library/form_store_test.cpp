@@ -32,8 +32,8 @@ FormRecord form(const std::string& name, const std::string& line3 = "") {
 class FormStoreTest : public test_support::TempDirTest {
 protected:
     void makeLibraryIn(const std::string& path) {
-        ASSERT_EQ(store.create(path), FileStatus::ok()) << store.errorText();
-        ASSERT_EQ(store.open(path), FileStatus::ok()) << store.errorText();
+        ASSERT_EQ(store.create(path), FileStatus::ok()) << store.lastFailure().text();
+        ASSERT_EQ(store.open(path), FileStatus::ok()) << store.lastFailure().text();
     }
     void makeLibrary() { makeLibraryIn("FORMIN.DAT"); }
     FormStore store;
@@ -120,9 +120,9 @@ TEST_F(FormStoreTest, MessageMatchesTheLastOperation) {
     for (const auto& c : cases) {
         FormRecord damaged = form("BAD");
         ASSERT_EQ(store.read(damaged).text(), "30");
-        ASSERT_NE(store.errorText().find("damaged"), std::string::npos);
+        ASSERT_NE(store.lastFailure().text().find("damaged"), std::string::npos);
         EXPECT_EQ(c.run(store).text(), c.status) << c.what;
-        EXPECT_EQ(store.errorText(), c.message) << c.what;
+        EXPECT_EQ(store.lastFailure().text(), c.message) << c.what;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(FormStoreTest, RecordBytesSurviveReopenExactly) {
     store.close();
 
     FormStore again;
-    ASSERT_EQ(again.open("FORMIN.DAT"), FileStatus::ok()) << again.errorText();
+    ASSERT_EQ(again.open("FORMIN.DAT"), FileStatus::ok()) << again.lastFailure().text();
     FormRecord back = form("\0AB\xFF "s);
     ASSERT_EQ(again.read(back), FileStatus::ok());
     EXPECT_EQ(back.encode(), r.encode());
@@ -148,7 +148,7 @@ TEST_F(FormStoreTest, WriteIsVisibleToAnotherOpenerAtOnce) {
     makeLibrary();
     ASSERT_EQ(store.write(form("CUST", "text")), FileStatus::ok());
     FormStore other;
-    ASSERT_EQ(other.open("FORMIN.DAT"), FileStatus::ok()) << other.errorText();
+    ASSERT_EQ(other.open("FORMIN.DAT"), FileStatus::ok()) << other.lastFailure().text();
     FormRecord back = form("CUST");
     ASSERT_EQ(other.read(back), FileStatus::ok());
     EXPECT_EQ(back, form("CUST", "text"));
@@ -197,7 +197,7 @@ TEST_F(FormStoreTest, SequentialReadingIsInByteOrderOfNames) {
 TEST_F(FormStoreTest, CreateNeverReplacesAnExistingFile) {
     writeFile("FORMIN.DAT", "precious\n");
     EXPECT_FALSE(store.create("FORMIN.DAT").isOk());
-    EXPECT_NE(store.errorText().find("FORMIN.DAT"), std::string::npos);
+    EXPECT_NE(store.lastFailure().text().find("FORMIN.DAT"), std::string::npos);
     EXPECT_EQ(readFile("FORMIN.DAT"), "precious\n");
 
     makeLibraryIn("LIB.DAT");
@@ -245,8 +245,8 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         EXPECT_FALSE(st.isOk()) << what;
         EXPECT_NE(st.text(), "35") << what;
         EXPECT_FALSE(s.isOpen()) << what;
-        EXPECT_NE(s.errorText().find("FORMIN.DAT"), std::string::npos) << what;
-        EXPECT_EQ(s.errorText().find('\n'), std::string::npos) << what;
+        EXPECT_NE(s.lastFailure().text().find("FORMIN.DAT"), std::string::npos) << what;
+        EXPECT_EQ(s.lastFailure().text().find('\n'), std::string::npos) << what;
         EXPECT_EQ(readFile("FORMIN.DAT"), before) << what;
         EXPECT_FALSE(std::filesystem::exists("FORMIN.DAT-wal")) << what;
         EXPECT_FALSE(std::filesystem::exists("FORMIN.DAT-journal")) << what;
@@ -294,7 +294,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
         FormStore s;
         EXPECT_EQ(s.open("FORMIN.DAT").text(), "30") << what;
         EXPECT_FALSE(s.isOpen()) << what;
-        EXPECT_EQ(s.errorText(), "FORMIN.DAT: is damaged (truncated)") << what;
+        EXPECT_EQ(s.lastFailure().text(), "FORMIN.DAT: is damaged (truncated)") << what;
         EXPECT_EQ(readFile("FORMIN.DAT"), good.substr(0, 2 * 4096)) << what;
         EXPECT_EQ(readFile("FORMIN.DAT-wal"), logBytes) << what;
     }
@@ -305,7 +305,7 @@ TEST_F(FormStoreTest, FilesThatAreNotOurLibrariesAreRefusedUntouched) {
     {
         FormStore s;
         EXPECT_EQ(s.open("FORMIN.DAT").text(), "37");
-        EXPECT_NE(s.errorText().find("directory"), std::string::npos);
+        EXPECT_NE(s.lastFailure().text().find("directory"), std::string::npos);
         EXPECT_FALSE(s.create("FORMIN.DAT").isOk());
         EXPECT_TRUE(std::filesystem::is_directory("FORMIN.DAT"));
         EXPECT_TRUE(std::filesystem::is_empty("FORMIN.DAT"));
@@ -323,13 +323,13 @@ TEST_F(FormStoreTest, LockHeldByAnotherProgramGivesBusy) {
 
     FileStatus st = store.rewrite(form("CUST", "after"));
     EXPECT_EQ(st.text(), "91");
-    EXPECT_NE(store.errorText().find("busy"), std::string::npos);
+    EXPECT_NE(store.lastFailure().text().find("busy"), std::string::npos);
     FormRecord r = form("CUST");
     EXPECT_EQ(store.read(r), FileStatus::ok()) << "reading goes on while another writes";
     EXPECT_EQ(r, form("CUST", "before"));
     // The run ends there; the next one opens the library while the lock is still held.
     store.close();
-    ASSERT_EQ(store.open("FORMIN.DAT"), FileStatus::ok()) << store.errorText();
+    ASSERT_EQ(store.open("FORMIN.DAT"), FileStatus::ok()) << store.lastFailure().text();
     EXPECT_EQ(store.read(r), FileStatus::ok());
     EXPECT_EQ(r, form("CUST", "before"));
 

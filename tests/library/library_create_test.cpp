@@ -40,14 +40,14 @@ std::string reopenForms() {
     FormStore forms;
     FileStatus s = forms.open("FORMIN.DAT");
     if (s == FileStatus::missing()) {
-        if (!forms.create("FORMIN.DAT").isOk()) return forms.errorText();
+        if (!forms.create("FORMIN.DAT").isOk()) return forms.lastFailure().text();
         s = forms.open("FORMIN.DAT");
     }
-    if (!s.isOk()) return forms.errorText();
+    if (!s.isOk()) return forms.lastFailure().text();
     FormRecord form;
     form.name = FormName("CUST");
-    if (!forms.write(form).isOk()) return forms.errorText();
-    return forms.read(form).isOk() ? "" : forms.errorText();
+    if (!forms.write(form).isOk()) return forms.lastFailure().text();
+    return forms.read(form).isOk() ? "" : forms.lastFailure().text();
 }
 
 FileStatus makeFields() {
@@ -57,11 +57,11 @@ FileStatus makeFields() {
 
 std::string reopenFields() {
     FieldStore fields;
-    if (!fields.open("FIELDIN.DAT").isOk()) return fields.errorText();
+    if (!fields.open("FIELDIN.DAT").isOk()) return fields.lastFailure().text();
     const FieldRecordText record("CUST    0101CUST-    NAME");
-    if (!fields.write(record).isOk()) return fields.errorText();
+    if (!fields.write(record).isOk()) return fields.lastFailure().text();
     FieldRecordText back;
-    return fields.read(FieldKey("CUST    0101"), back).isOk() ? "" : fields.errorText();
+    return fields.read(FieldKey("CUST    0101"), back).isOk() ? "" : fields.lastFailure().text();
 }
 
 void PrintTo(const Library& library, std::ostream* out) {

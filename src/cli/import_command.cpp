@@ -250,11 +250,39 @@ private:
     std::optional<Incoming> standard_;
 };
 
+// The names of the files in the order they are read, in 16 bytes, whatever their number: the
+// second reading tells whether the files still give the names the first one judged without
+// holding them. Each step is a bijection of the state, so that a name changed, left out or
+// added changes the result.
+class NameSequence {
+public:
+    void add(std::uint64_t name) {
+        a_ = mixed(a_ ^ name);
+        b_ = mixed(b_ + name + ++count_);
+    }
+    bool operator==(const NameSequence&) const = default;
+
+private:
+    static std::uint64_t mixed(std::uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9u;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebu;
+        return x ^ (x >> 31);
+    }
+    std::uint64_t a_ = 0x6a09e667f3bcc908u;
+    std::uint64_t b_ = 0xbb67ae8584caa73bu;
+    std::uint64_t count_ = 0;
+};
+
 // What the first reading of the files found.
 struct Judged {
-    // Sorted once all are read; a deque grows without copying itself, so it never holds
-    // twice its size as a vector does while it grows.
+    // Sorted once all are read, to find a form in two files, and let go before the second
+    // reading: the log of the one transaction grows with the forms then. A deque grows
+    // without copying itself, so it never holds twice its size as a vector does while it
+    // grows.
     std::deque<std::uint64_t> names;
+    NameSequence sequence;
     std::size_t files = 0;
     bool formFiles = false; // one or more form files
     bool records = false;   // a form file with field records or attributes
@@ -281,30 +309,24 @@ public:
         }
 
         Progress progress(console_, "import: storing", judged.files);
-        std::vector<bool> stored(judged.names.size(), false);
+        NameSequence sequence;
         std::size_t done = 0;
         bool failed = false;
         const bool read = forEachSource(console_, operands, [&](const std::string& path) {
             auto in = reader.read(console_, path);
-            const auto at = in ? std::lower_bound(judged.names.begin(), judged.names.end(),
-                                                  packed(in->form.name))
-                               : judged.names.end();
-            if (!in || at == judged.names.end() || *at != packed(in->form.name) ||
-                stored[static_cast<std::size_t>(at - judged.names.begin())]) {
-                if (in) console_.message(shownOperand(path) + ": changed while it was imported");
+            if (!in || !store(*in)) {
                 failed = true;
                 return false;
             }
-            stored[static_cast<std::size_t>(at - judged.names.begin())] = true;
-            if (!store(*in)) {
-                failed = true;
-                return false;
-            }
+            sequence.add(packed(in->form.name));
             progress.step(++done);
             return true;
         });
         if (!read || failed) return abandon({});
-        if (done != judged.files) return abandon("the files changed while they were imported");
+        // Files renamed, added, removed or giving other names since the first reading: what
+        // was judged (one file a form) may no longer hold, and nothing is committed.
+        if (done != judged.files || !(sequence == judged.sequence))
+            return abandon("the files changed while they were imported");
         if (unit_) {
             if (FileStatus s = unit_->commit(); !s.isOk())
                 return console_.fail(unit_->failure().text());
@@ -437,6 +459,7 @@ int runImport(Console& console, const Arguments& args) {
             auto in = reader.read(console, path);
             if (!in) return false;
             judged.names.push_back(packed(in->form.name));
+            judged.sequence.add(packed(in->form.name));
             judged.formFiles = judged.formFiles || in->formFile;
             judged.records = judged.records || !in->records.empty() || !in->attributes.empty();
             progress.step(++judged.files);
@@ -448,6 +471,7 @@ int runImport(Console& console, const Arguments& args) {
     if (auto twice = std::adjacent_find(judged.names.begin(), judged.names.end());
         twice != judged.names.end())
         return console.fail(sameFormTwice(console, args.operands, reader, *twice));
+    std::deque<std::uint64_t>().swap(judged.names);
     return Import(console, args.has("replace")).run(args.operands, reader, judged);
 }
 

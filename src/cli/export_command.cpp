@@ -2,7 +2,9 @@
 // directory.
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/command.h"
@@ -10,6 +12,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/parallel.h"
 #include "core/paths.h"
 #include "library/form_operations.h"
 
@@ -17,35 +20,42 @@ namespace korvante::cli {
 
 namespace {
 
-// The text of the form file, or nothing after the message. fields: FIELDIN.DAT when it is
-// open.
-std::optional<std::string> formFileText(Console& console, const FormRecord& form,
-                                        FieldStore* fields) {
+// A form with what FIELDIN.DAT holds for it.
+struct FormWithFields {
+    FormRecord form;
     std::vector<FieldRecordText> records;
     std::vector<KeyedAttributes> attributes;
-    if (fields != nullptr) {
-        FileStatus s = readFormRecords(*fields, form.name, records);
-        if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(form.name), attributes);
-        if (!s.isOk()) {
-            console.message(fields->failure(s).text());
-            return std::nullopt;
-        }
-    }
-    const FormFileOfLibrary file = formFileOf(form, records, attributes);
+};
+
+// Reads the form's records and attributes from FIELDIN.DAT when it is open (fields).
+FileResult readFields(FieldStore* fields, FormWithFields& in) {
+    if (fields == nullptr) return {};
+    FileStatus s = readFormRecords(*fields, in.form.name, in.records);
+    if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(in.form.name), in.attributes);
+    if (!s.isOk()) return fields->failure(s);
+    return {};
+}
+
+// The text of the form file, or nothing when it cannot be written; the warnings and the
+// reason go to messages. Reads no file, so that many forms can be turned into text at once.
+std::optional<std::string> formFileText(const FormWithFields& in,
+                                        std::vector<std::string>& messages) {
+    const FormRecord& form = in.form;
+    const FormFileOfLibrary file = formFileOf(form, in.records, in.attributes);
     for (const std::string& key : file.leftOut)
-        console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
-                        fieldLibrary + " is left out: a form file holds fields 01 to 99 on " +
-                        "lines 01 to 99, and no generation reads it");
+        messages.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
+                           "\" of " + fieldLibrary + " is left out: a form file holds fields " +
+                           "01 to 99 on lines 01 to 99, and no generation reads it");
     for (const std::string& key : file.unplaced)
-        console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
-                        fieldLibrary + " is left out: no field of the form has its ordinals, " +
-                        "and no generation reads it");
+        messages.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
+                           "\" of " + fieldLibrary + " is left out: no field of the form has " +
+                           "its ordinals, and no generation reads it");
     for (const std::string& key : file.unplacedAttributes)
-        console.message("warning: form " + quoted(form.name) + ": the attributes under \"" + key +
-                        "\" in " + fieldLibrary + " are left out: no field of the form has " +
-                        "their ordinals, and no generation reads them");
+        messages.push_back("warning: form " + quoted(form.name) + ": the attributes under \"" +
+                           key + "\" in " + fieldLibrary + " are left out: no field of the " +
+                           "form has their ordinals, and no generation reads them");
     if (auto problem = formFileProblem(file.file)) {
-        console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
+        messages.push_back("form " + quoted(form.name) + " cannot be exported: " + *problem);
         return std::nullopt;
     }
     return writeFormFile(file.file);
@@ -53,9 +63,12 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
 
 int exportOne(Console& console, const Arguments& args, const FormName& name, FormStore& forms,
               FieldStore* fields) {
-    FormRecord form;
-    if (FileResult r = readForm(forms, name, form); !r.ok()) return console.fail(r);
-    const auto text = formFileText(console, form, fields);
+    FormWithFields in;
+    if (FileResult r = readForm(forms, name, in.form); !r.ok()) return console.fail(r);
+    if (FileResult r = readFields(fields, in); !r.ok()) return console.fail(r.text());
+    std::vector<std::string> messages;
+    const auto text = formFileText(in, messages);
+    for (const std::string& message : messages) console.message(message);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
         if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
@@ -64,6 +77,14 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     console.data(*text);
     return console.finish(exitSuccess);
 }
+
+// One form of export --all, from its reading to its text.
+struct FormExport {
+    FormWithFields in;
+    std::vector<std::string> messages; // in the order they are told
+    bool read = true;                  // its fields could be read
+    std::optional<std::string> text;   // unless it cannot be written
+};
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
@@ -89,24 +110,53 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         status = exitFailure;
         return false;
     };
+    // The library is read here, a group of forms at a time (the memory does not grow with the
+    // library); their texts are made on several threads at once, and their files written here
+    // in the order of the forms, as if one by one (a directory takes one new name at a time:
+    // files made on several threads only wait for each other).
+    constexpr std::size_t groupSize = 256;
+    const std::size_t textThreads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<FormExport> group;
+    group.reserve(groupSize);
+    auto writeGroup = [&] {
+        forEachInParallel(group.size(), textThreads, [&](std::size_t i) {
+            FormExport& one = group[i];
+            if (one.read) one.text = formFileText(one.in, one.messages);
+        });
+        bool going = true;
+        for (FormExport& one : group) {
+            if (!going) break; // nothing of the rest is written
+            for (const std::string& message : one.messages) console.message(message);
+            const std::string path =
+                joinPath(directory, fileNameOf(one.in.form.name) + std::string(formFileExtension));
+            if (!one.text) {
+                status = exitFailure; // the other forms are exported all the same
+            } else if (FileResult r = batch.add(path, *one.text); !r.ok()) {
+                console.message(r.text());
+                status = exitFailure;
+                going = false; // a directory that takes no file takes no other either
+            } else {
+                going = batch.size() < batchSize || place();
+            }
+        }
+        group.clear();
+        return going;
+    };
     Progress progress(console, "export", 0);
-    // One form at a time: the memory does not grow with the library.
     const FileStatus read = forEachForm(forms, [&](const FormRecord& form) {
         progress.step(done++);
-        const auto text = formFileText(console, form, fields);
-        if (!text) {
-            status = exitFailure;
-            return true; // the other forms are exported all the same
+        FormExport& one = group.emplace_back();
+        one.in.form = form;
+        if (FileResult r = readFields(fields, one.in); !r.ok()) {
+            one.messages.push_back(r.text());
+            one.read = false;
         }
-        const std::string path =
-            joinPath(directory, fileNameOf(form.name) + std::string(formFileExtension));
-        if (FileResult r = batch.add(path, *text); !r.ok()) {
-            console.message(r.text());
-            status = exitFailure;
-            return false; // a directory that takes no file takes no other either
-        }
-        return batch.size() < batchSize || place();
+        return group.size() < groupSize || writeGroup();
     });
+    // The forms read before the end, or before a failing read, are written all the same, and
+    // the files pending after a failure are placed.
+    if (!group.empty()) static_cast<void>(writeGroup());
     if (!read.isOk() && !read.isEnd()) {
         console.message(forms.failure(read).text());
         status = exitFailure;

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <thread>
+
+#include "core/parallel.h"
 
 namespace korvante::cli {
 
@@ -112,26 +112,19 @@ namespace {
 
 // Syncs every file, many at a time: the file system's journal then commits many of them in
 // one commit, and the disk flushes its cache once for many, instead of once for each file.
-// Each is opened again for it (a sync is of the file, whatever descriptor it is made through).
-// The errno of each file that could not be synced, 0 for the others.
+// Each is opened again for it (a sync is of the file, whatever descriptor it is made through),
+// so that a batch holds no descriptors. The errno of each file that could not be synced, 0 for
+// the others.
 std::vector<int> syncEach(const std::vector<PendingFile>& files) {
     std::vector<int> errors(files.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < files.size();) {
-            const int fd = ::open(files[i].path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
-            if (fd >= 0) ::close(fd);
-        }
-    };
     // Many syncs in flight: the writes of files whose inodes share a block, and the cache
     // flushes, are then made once for many files.
     constexpr std::size_t syncThreads = 128;
-    std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < std::min(syncThreads, files.size()); ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads) thread.join();
+    forEachInParallel(files.size(), syncThreads, [&](std::size_t i) {
+        const int fd = ::open(files[i].path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) errors[i] = errno != 0 ? errno : EIO;
+        if (fd >= 0) ::close(fd);
+    });
     return errors;
 }
 

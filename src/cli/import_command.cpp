@@ -12,9 +12,11 @@
 // The files are read twice and never held: once to judge every one before the libraries are
 // touched, and once more inside the transactions to store them, so that the memory of an
 // import does not grow with the number of its files (beyond a name and a stamp a form). Between
-// the two readings only the names are kept (8 bytes a form); a file that changed between them
-// so that it no longer reads, or gives a name the first reading did not, ends the call with
-// nothing stored.
+// the two readings a digest of the names in the order they were read is kept (16 bytes): the
+// names themselves (8 bytes a form, sorted to find a form in two files) are let go before the
+// forms are stored, while SQLite's index of the one transaction's log grows. A file that
+// changed between the readings so that it no longer reads, or files that give other names,
+// end the call with nothing stored.
 
 #include <dirent.h>
 #include <sys/stat.h>

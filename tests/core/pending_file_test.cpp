@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +150,27 @@ TEST_F(PendingFileTest, APendingFileNotPlacedIsRemoved) {
     }
     EXPECT_EQ(names(), std::vector<std::string>{"out"});
     EXPECT_EQ(readFile(path("out")), "old");
+}
+
+// A stop signal removes every pending file of the process, as many as export --all has in its
+// largest batch.
+TEST_F(PendingFileTest, AStopSignalRemovesAWholeBatchOfPendingFiles) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        removePendingFilesOnStopSignals();
+        std::vector<PendingFile> batch;
+        for (int i = 0; i < 4096; ++i) {
+            batch.emplace_back(path(("F" + std::to_string(i) + ".kform").c_str()));
+            if (!batch.back().open().ok() || !batch.back().close(false).ok()) ::_exit(2);
+        }
+        ::kill(::getpid(), SIGTERM);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 TEST(FileResult, AFailureIsNeverSuccess) {

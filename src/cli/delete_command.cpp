@@ -17,7 +17,7 @@ int runDelete(Console& console, const Arguments& args) {
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())
         return console.fail(formLibrary + ": no form named " + quoted(*name));
-    return console.fail(forms.failure(status).text());
+    return console.fail(forms.failure(status));
 }
 
 constexpr Synopsis synopses[] = {{"delete NAME", "delete the form"}};

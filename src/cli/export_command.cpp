@@ -50,7 +50,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
-        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
+        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r);
         return exitSuccess;
     }
     console.data(*text);
@@ -59,7 +59,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
-    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
+    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r);
     // The files are made durable and given their names a batch at a time; the list names each
     // once it is in place. A batch keeps its files open: 512, well below the usual limit of
     // 1,024 open files.

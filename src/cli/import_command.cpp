@@ -284,8 +284,7 @@ public:
     // Reads the files again and stores them, as judged.
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (FileResult r = openForms(); !r.ok()) return console_.fail(r);
-        if (FileStatus s = forms_.beginBatch(); !s.isOk())
-            return console_.fail(forms_.failure(s).text());
+        if (FileStatus s = forms_.beginBatch(); !s.isOk()) return console_.fail(forms_.failure(s));
         if (!openFields(judged)) return abandon({});
         // Forms replaced with their field records are one unit of the whole call: for that
         // the files are held (the memory grows with them only here).
@@ -351,16 +350,16 @@ private:
     // --replace with FIELDIN.DAT: the forms and their records as one unit.
     int replaceAll(const std::vector<Incoming>& incoming) {
         FormUnit unit(forms_, fields_);
-        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failure().text());
+        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failure());
         Progress progress(console_, "import: storing", incoming.size());
         std::size_t done = 0;
         for (const Incoming& in : incoming) {
             const FileStatus s =
                 in.formFile ? unit.replace(in.form, in.records) : unit.store(in.form);
-            if (!s.isOk()) return console_.fail(unit.failure().text());
+            if (!s.isOk()) return console_.fail(unit.failure());
             progress.step(++done);
         }
-        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failure().text());
+        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failure());
         return exitSuccess;
     }
 

@@ -21,13 +21,16 @@ namespace {
 std::optional<std::string> formFileText(Console& console, const FormRecord& form,
                                         FieldStore* fields) {
     std::vector<FieldRecordText> records;
+    std::vector<KeyedAttributes> attributes;
     if (fields != nullptr) {
-        if (FileStatus s = readFormRecords(*fields, form.name, records); !s.isOk()) {
+        FileStatus s = readFormRecords(*fields, form.name, records);
+        if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(form.name), attributes);
+        if (!s.isOk()) {
             console.message(fields->failure(s).text());
             return std::nullopt;
         }
     }
-    const FormFileOfLibrary file = formFileOf(form, records);
+    const FormFileOfLibrary file = formFileOf(form, records, attributes);
     for (const std::string& key : file.leftOut)
         console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
                         fieldLibrary + " is left out: a form file holds fields 01 to 99 on " +
@@ -36,6 +39,10 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
         console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
                         fieldLibrary + " is left out: no field of the form has its ordinals, " +
                         "and no generation reads it");
+    for (const std::string& key : file.unplacedAttributes)
+        console.message("warning: form " + quoted(form.name) + ": the attributes under \"" + key +
+                        "\" in " + fieldLibrary + " are left out: no field of the form has " +
+                        "their ordinals, and no generation reads them");
     if (auto problem = formFileProblem(file.file)) {
         console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
         return std::nullopt;
@@ -139,7 +146,8 @@ const Command exportCommand = {
     .synopses = synopses,
     .description =
         "Writes a form as a form file (.kform, docs/form-file.md): its rows as the screen\n"
-        "shows them, its generation parameters and its field records, one fact a line.\n"
+        "shows them, its generation parameters, its field records and its fields'\n"
+        "attributes (colours, required, checks, help, defaults), one fact a line.\n"
         "NAME goes to standard output, or to FILE (- or /dev/stdout is standard output);\n"
         "--all writes every form into DIR (made when missing), one file per form named\n"
         "after the form (capital letters, digits, _ and - as themselves, any other byte\n"

@@ -28,7 +28,8 @@ const Command deleteCommand = {
     .name = "delete",
     .usage = "korvante [-C DIR] delete NAME",
     .synopses = synopses,
-    .description = "Deletes the form from FORMIN.DAT, as F5 does; its field records stay.\n",
+    .description = "Deletes the form from FORMIN.DAT, as F5 does; its field records and\n"
+                   "attributes stay.\n",
     .options = {},
     .run = runDelete,
 };

@@ -1,6 +1,7 @@
 // export: forms as form files, one to standard output or a file, or every form into a
 // directory.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,12 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
     if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r);
     // The files are made durable and given their names a batch at a time; the list names each
-    // once it is in place. A batch keeps its files open: 512, well below the usual limit of
-    // 1,024 open files.
-    constexpr std::size_t batchSize = 512;
+    // once it is in place. The larger the batch, the more files each sync of the disk serves
+    // (a batch holds its texts on disk, not in memory); the first ones are smaller, so that
+    // the first names are listed soon.
+    constexpr std::size_t firstBatchSize = 512;
+    constexpr std::size_t largestBatchSize = 4096;
+    std::size_t batchSize = firstBatchSize;
     int status = exitSuccess;
     std::size_t done = 0;
     FileBatch batch(directory);
@@ -79,6 +83,7 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         const FileResult r = batch.place(placed);
         for (const std::string& path : placed) console.dataLine(path);
         placed.clear();
+        batchSize = std::min(batchSize * 2, largestBatchSize);
         if (r.ok()) return true;
         console.message(r.text());
         status = exitFailure;

@@ -88,12 +88,12 @@ TEST_P(AttributeGeneration, EveryAttributeCompilesWithoutAWarning) {
         "SECURE",
         "BLINK",
         "AT LINE 24 COL 1 WITH ERASE EOL",
-        "CM-CITY NOT = \"NEW YORK\"",
+        "AND CM-CITY NOT =",
+        "\"NEW YORK\"",
         "'City: \"PARIS\", LONDON or NEW YORK'",
         screen ? "P-7005-AGAIN-QTY." : "CM-QTY > 500",
         screen ? "FUNCTION NUMVAL (NE-CLEAN) > 500" : "CM-QTY < 1",
-        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUST-NAME) TO CM-CUST-NAME"
-               : "INSPECT CM-CUST-NAME CONVERTING",
+        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUST-NAME)" : "INSPECT CM-CUST-NAME CONVERTING",
         screen ? "IF WS-FUNCTION = \"A\" AND CM-QTY = ZERO"
                : "IF FUNCTION = \"A\" AND CM-QTY = ZERO",
     };

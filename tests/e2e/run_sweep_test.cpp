@@ -7,6 +7,13 @@
 // classic form without a note (its numbers all PIC 9(n)) takes its values typed as README
 // says: digits over the digits shown.
 //
+// With random attributes (other forms of the same seeds): the compile checks warn exactly on the
+// forms given attributes that cannot work (min above max, a default not in the list); every
+// other form shows each field's default of a new record and its help line while it is entered,
+// refuses what its checks refuse with the rule's message and the cursor kept in the field, takes
+// a value as typed (capitals where it takes them, asterisks for a secure field), shows each
+// field's look (screen dialect), and after a restart shows what it took and nothing refused.
+//
 // make test runs a few forms; KORVANTE_RUN_SWEEP_SEED and KORVANTE_RUN_SWEEP_COUNT choose
 // others (make sweep runs more). Form n is made from seed n alone.
 #include <algorithm>

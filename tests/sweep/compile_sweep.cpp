@@ -1,6 +1,7 @@
 // The compile sweep: random forms, painted as users paint them and named along both naming
 // paths (some with a copylib module, whose copybook is written as --write-copybook writes it,
-// now and then with a line left out or not at all), each generated in process in each dialect into
+// now and then with a line left out or not at all; half of them with random field attributes,
+// sound or not, quotes in their texts), each generated in process in each dialect into
 // a directory of its own with the dialect's sample skeleton, checked for warnings and compiled with
 // cobc -x. It fails, in either dialect, when a form without a warning of what cobc rejects does not
 // compile (notes of fields shown as text do not count), or when a kind of such a warning is never

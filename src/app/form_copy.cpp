@@ -1,6 +1,8 @@
 #include "app/form_dialogs.h"
 
+#include "library/field_store.h"
 #include "library/form_operations.h"
+#include "library/form_unit.h"
 
 namespace korvante {
 
@@ -14,9 +16,13 @@ enum class Step {
 
 // A failure other than the ones the dialogue answers itself (a damaged library, a full disk)
 // is shown in the message line, so that it is never taken for a copy that worked.
-void showFailure(Terminal& terminal, const FormStore& forms) {
-    terminal.show({20, 5}, forms.lastFailure().text());
+void showFailure(Terminal& terminal, const std::string& failure) {
+    terminal.show({20, 5}, failure);
     terminal.clearFrom();
+}
+
+void showFailure(Terminal& terminal, const FormStore& forms) {
+    showFailure(terminal, forms.lastFailure().text());
 }
 
 Step askOldName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord& record) {
@@ -40,13 +46,21 @@ Step askNewName(Terminal& terminal, FormStore& forms, FormName& name, FormRecord
     // The entry opens empty, so F9 is tested first: otherwise it could never go back.
     if (key == KeyCode::F9) return Step::OldName;
     if (name.blank()) return Step::Done;
-    // The 23 lines read for the old name are stored under the new one.
-    FileStatus status = copyForm(forms, record, name);
+    // The 23 lines read for the old name are stored under the new one, with the attributes of
+    // its fields; without FIELDIN.DAT the form alone, as before any attribute.
+    FieldStore fields;
+    FileStatus status = fields.openExisting();
+    if (!status.isOk() && status != FileStatus::missing()) {
+        showFailure(terminal, fields.failure(status).text());
+        return Step::NewName;
+    }
+    FileResult failure;
+    status = copyFormWithAttributes(forms, fields, record, name, failure);
     if (status.isOk()) return Step::Done;
     if (status.isInvalidKey())
         terminal.show({20, 5}, "NAME ALREADY ON FILE");
     else
-        showFailure(terminal, forms);
+        showFailure(terminal, failure.text());
     return Step::NewName;
 }
 

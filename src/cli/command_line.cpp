@@ -68,20 +68,14 @@ std::string programHelp() {
     return text + std::string(optionsText);
 }
 
-// Writes the whole text; false after the message when it could not (a full disk, a closed
-// pipe).
-bool writeText(Console& console, std::FILE* out, std::string_view text) {
+// Writes the whole text; 1 after the message when it could not (a full disk, a closed pipe).
+int show(Console& console, std::FILE* out, std::string_view text) {
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     int error = errno;
     if (std::fflush(out) != 0 && error == 0) error = errno;
-    if (written && std::ferror(out) == 0) return true;
-    console.message(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO));
-    return false;
-}
-
-int show(Console& console, std::FILE* out, std::string_view text) {
-    return writeText(console, out, text) ? exitSuccess : exitFailure;
+    if (written && std::ferror(out) == 0) return exitSuccess;
+    return console.fail(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO));
 }
 
 // A usage error of the program's own arguments: the message, then the usage lines.

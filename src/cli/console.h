@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_result.h"
+
 namespace korvante::cli {
 
 inline constexpr int exitSuccess = 0;
@@ -28,6 +30,7 @@ public:
         message(text);
         return exitFailure;
     }
+    int fail(const FileResult& failure) { return fail(failure.text()); }
     // Exit status 2 after the message and where the subcommand's help is.
     int usage(std::string_view subcommand, std::string_view text);
 

@@ -11,7 +11,8 @@ int runDelete(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "delete", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms, LibraryUse::Write)) return exitFailure;
+    if (FileResult r = openForms(console, forms, LibraryUse::Write); !r.ok())
+        return console.fail(r);
     const FileStatus status = forms.remove(*name);
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())

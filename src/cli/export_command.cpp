@@ -1,6 +1,7 @@
 // export: forms as form files, one to standard output or a file, or every form into a
 // directory.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@ namespace {
 std::optional<std::string> formFileText(Console& console, const FormRecord& form,
                                         FieldStore* fields) {
     std::vector<FieldRecordText> records;
+    std::vector<KeyedAttributes> attributes;
     if (fields != nullptr) {
-        if (FileStatus s = readFormRecords(*fields, form.name, records); !s.isOk()) {
+        FileStatus s = readFormRecords(*fields, form.name, records);
+        if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(form.name), attributes);
+        if (!s.isOk()) {
             console.message(fields->failure(s).text());
             return std::nullopt;
         }
     }
-    const FormFileOfLibrary file = formFileOf(form, records);
+    const FormFileOfLibrary file = formFileOf(form, records, attributes);
     for (const std::string& key : file.leftOut)
         console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
                         fieldLibrary + " is left out: a form file holds fields 01 to 99 on " +
@@ -36,6 +40,10 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
         console.message("warning: form " + quoted(form.name) + ": the record \"" + key + "\" of " +
                         fieldLibrary + " is left out: no field of the form has its ordinals, " +
                         "and no generation reads it");
+    for (const std::string& key : file.unplacedAttributes)
+        console.message("warning: form " + quoted(form.name) + ": the attributes under \"" + key +
+                        "\" in " + fieldLibrary + " are left out: no field of the form has " +
+                        "their ordinals, and no generation reads them");
     if (auto problem = formFileProblem(file.file)) {
         console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
         return std::nullopt;
@@ -46,7 +54,7 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
 int exportOne(Console& console, const Arguments& args, const FormName& name, FormStore& forms,
               FieldStore* fields) {
     FormRecord form;
-    if (!readForm(console, forms, name, form)) return exitFailure;
+    if (FileResult r = readForm(forms, name, form); !r.ok()) return console.fail(r);
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
@@ -61,9 +69,12 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
     if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
     // The files are made durable and given their names a batch at a time; the list names each
-    // once it is in place. A batch keeps its files open: 512, well below the usual limit of
-    // 1,024 open files.
-    constexpr std::size_t batchSize = 512;
+    // once it is in place. The larger the batch, the more files each sync of the disk serves
+    // (a batch holds its texts on disk, not in memory); the first ones are smaller, so that
+    // the first names are listed soon.
+    constexpr std::size_t firstBatchSize = 512;
+    constexpr std::size_t largestBatchSize = 4096;
+    std::size_t batchSize = firstBatchSize;
     int status = exitSuccess;
     std::size_t done = 0;
     FileBatch batch(directory);
@@ -72,6 +83,7 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         const FileResult r = batch.place(placed);
         for (const std::string& path : placed) console.dataLine(path);
         placed.clear();
+        batchSize = std::min(batchSize * 2, largestBatchSize);
         if (r.ok()) return true;
         console.message(r.text());
         status = exitFailure;
@@ -114,10 +126,10 @@ int runExport(Console& console, const Arguments& args) {
         if (!name) return exitUsage;
     }
     FormStore forms;
-    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
+    if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok()) return console.fail(r);
     FieldStore fields;
     bool haveFields = false;
-    if (!openFieldsIfAny(console, fields, haveFields)) return exitFailure;
+    if (FileResult r = openFieldsIfAny(fields, haveFields); !r.ok()) return console.fail(r);
     FieldStore* fieldFile = haveFields ? &fields : nullptr;
     if (args.has("all")) return exportAll(console, args.operands.front(), forms, fieldFile);
     return exportOne(console, args, *name, forms, fieldFile);
@@ -139,7 +151,8 @@ const Command exportCommand = {
     .synopses = synopses,
     .description =
         "Writes a form as a form file (.kform, docs/form-file.md): its rows as the screen\n"
-        "shows them, its generation parameters and its field records, one fact a line.\n"
+        "shows them, its generation parameters, its field records and its fields'\n"
+        "attributes (colours, required, checks, help, defaults), one fact a line.\n"
         "NAME goes to standard output, or to FILE (- or /dev/stdout is standard output);\n"
         "--all writes every form into DIR (made when missing), one file per form named\n"
         "after the form (capital letters, digits, _ and - as themselves, any other byte\n"

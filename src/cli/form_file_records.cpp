@@ -22,7 +22,8 @@ FieldRecordText recordOf(const FieldKey& key, const std::string& data) {
 
 } // namespace
 
-FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records) {
+FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records,
+                             const std::vector<KeyedAttributes>& attributes) {
     FormFileOfLibrary out;
     out.file.form = form;
     out.file.mode = narrowestMode(form);
@@ -46,10 +47,24 @@ FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldReco
         }
     }
     // A form file names a field's record by the field: a record whose ordinals no field of the
-    // rows has (a field that is gone) is not read by any generation of them.
-    if (!out.file.fields.empty()) {
+    // rows has (a field that is gone) is not read by any generation of them. So are the
+    // attributes of such a field.
+    if (!out.file.fields.empty() || !attributes.empty()) {
+        std::map<std::string, FieldOrdinals> placedKeys;
+        const std::vector<FieldPlace> places = fieldPlaces(form.lines, workingWidth(out.file.mode));
+        for (const FieldPlace& p : places)
+            if (p.ordinals.line <= 99 && p.ordinals.field <= 99)
+                placedKeys.emplace(fieldKey(form.name, p.ordinals.line, p.ordinals.field).str(),
+                                   p.ordinals);
+        for (const KeyedAttributes& a : attributes) {
+            if (a.attributes.empty()) continue;
+            if (auto it = placedKeys.find(a.key.str()); it != placedKeys.end())
+                out.file.attributes[it->second] = a.attributes;
+            else
+                out.unplacedAttributes.push_back(a.key.str());
+        }
         std::map<FieldOrdinals, FieldSourceRecord> placed;
-        for (const FieldPlace& p : fieldPlaces(form.lines, workingWidth(out.file.mode)))
+        for (const FieldPlace& p : places)
             if (auto it = out.file.fields.find(p.ordinals); it != out.file.fields.end())
                 placed.insert(*it);
         for (const auto& [o, field] : out.file.fields)
@@ -72,6 +87,13 @@ std::vector<FieldRecordText> fieldRecordsOf(const FormFile& file, const FormName
         records.push_back(
             recordOf(fieldKey(name, ordinals.line, ordinals.field), encodeData(field)));
     return records;
+}
+
+std::vector<KeyedAttributes> fieldAttributesOf(const FormFile& file, const FormName& name) {
+    std::vector<KeyedAttributes> attributes;
+    for (const auto& [ordinals, a] : file.attributes)
+        attributes.push_back({fieldKey(name, ordinals.line, ordinals.field), a});
+    return attributes;
 }
 
 } // namespace korvante::cli

@@ -1,11 +1,12 @@
 #pragma once
-// A stored form with its FIELDIN.DAT records as a form file, and the records a form file
-// stores.
+// A stored form with its FIELDIN.DAT records and field attributes as a form file, and the
+// records and attributes a form file stores.
 
 #include <string>
 #include <vector>
 
 #include "library/field_record.h"
+#include "library/field_store.h"
 #include "library/form_file.h"
 
 namespace korvante::cli {
@@ -17,13 +18,19 @@ struct FormFileOfLibrary {
     std::vector<std::string> leftOut;
     // The keys of field records whose ordinals no field of the rows has; left out as well.
     std::vector<std::string> unplaced;
+    // The keys of attributes that no field of the rows has; left out (no generation reads them).
+    std::vector<std::string> unplacedAttributes;
 };
 
 // records: the form's records in FIELDIN.DAT (readFormRecords). The mode is the narrowest
 // that holds the rows.
-FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records);
+// attributes: the form's field attributes (readAttributesWithPrefix).
+FormFileOfLibrary formFileOf(const FormRecord& form, const std::vector<FieldRecordText>& records,
+                             const std::vector<KeyedAttributes>& attributes = {});
 
 // The parameter and field records of the file, under the key of name, in key order.
 std::vector<FieldRecordText> fieldRecordsOf(const FormFile& file, const FormName& name);
+// The file's field attributes, under the key of name, in key order.
+std::vector<KeyedAttributes> fieldAttributesOf(const FormFile& file, const FormName& name);
 
 } // namespace korvante::cli

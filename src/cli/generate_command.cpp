@@ -88,8 +88,9 @@ int runGenerate(Console& console, const Arguments& args) {
     FormRecord form;
     {
         FormStore forms;
-        if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
-        if (!readForm(console, forms, *name, form)) return exitFailure;
+        if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok())
+            return console.fail(r);
+        if (FileResult r = readForm(forms, *name, form); !r.ok()) return console.fail(r);
     }
     if (const int wide = lineBeyondScreen(form); wide != 0 && mode == ScreenMode::Screen)
         return console.fail("form " + quoted(*name) + ": line " + std::to_string(wide) +

@@ -1,26 +1,20 @@
 // import: forms from form files and plain text files, all stored in one call or none.
 //
-// With --replace the forms and their records are one unit (library/form_unit.h): FIELDIN.DAT
-// keeps what it held before beside the new records until FORMIN.DAT has committed, so a crash
-// anywhere leaves each form with its old rows and records or its new ones; the next run
-// settles it. Without --replace every form is new, and what follows holds.
-//
-// FORMIN.DAT and FIELDIN.DAT are two SQLite files, and SQLite commits them separately. Every
-// change of the call is made inside one transaction per file and written to each file's log
-// before either is committed; then FIELDIN.DAT is committed, and FORMIN.DAT last. A failure
-// before the first commit leaves both files as they were. A failed commit (little is left to
-// write by then) is undone in FIELDIN.DAT by putting back the records it had, in a transaction
-// of its own. Only a crash between the two commits, or a second failure while putting the
-// records back, leaves FIELDIN.DAT with the records of forms that FORMIN.DAT does not hold (or
-// does not hold as imported): the message says so, and importing the same files again (with
-// --replace) mends it. Records of a form that is not in FORMIN.DAT are never read, and a
-// form's records are replaced whole by the next import of its form file.
+// When FIELDIN.DAT is involved (a form file has records or attributes, or the library may hold
+// records to replace) the forms of the call, their records and their field attributes are one
+// unit (library/form_unit.h): FIELDIN.DAT keeps what it held before beside the new records
+// until FORMIN.DAT has committed, so a failure or a crash anywhere leaves every form with its
+// old rows, records and attributes or with its new ones; the next run settles what a crash cut
+// short. A form that was not on file before has, in the old state, no rows, and the records
+// and attributes its name had (those a deleted form left). Otherwise FORMIN.DAT alone is
+// written, in one transaction.
 //
 // The files are read twice and never held: once to judge every one before the libraries are
 // touched, and once more inside the transactions to store them, so that the memory of an
-// import does not grow with the number of its files. Between the two readings only the names
-// are kept (8 bytes a form); a file that changed between them so that it no longer reads, or
-// gives a name the first reading did not, ends the call with nothing stored.
+// import does not grow with the number of its files (beyond a name and a stamp a form). Between
+// the two readings only the names are kept (8 bytes a form); a file that changed between them
+// so that it no longer reads, or gives a name the first reading did not, ends the call with
+// nothing stored.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -32,7 +26,6 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +61,9 @@ std::string shownOperand(const std::string& path) {
 struct Incoming {
     std::string path;
     FormRecord form;
-    bool formFile = false;                // its records replace the form's in FIELDIN.DAT
-    std::vector<FieldRecordText> records; // from a form file
+    bool formFile = false; // its records and attributes replace the form's in FIELDIN.DAT
+    std::vector<FieldRecordText> records;    // from a form file
+    std::vector<KeyedAttributes> attributes; // from a form file
 };
 
 std::string openProblem(const std::string& path, FileStatus status) {
@@ -102,23 +96,15 @@ FileText readStandardInput(std::size_t limit) {
     }
 }
 
-// The form's records in FIELDIN.DAT become records; the ones there before go to before.
-FileStatus setFormRecords(FieldStore& fields, const FormName& name,
-                          const std::vector<FieldRecordText>& records,
-                          std::vector<FieldRecordText>& before) {
-    FileStatus s = readFormRecords(fields, name, before);
-    for (std::size_t i = 0; s.isOk() && i < before.size(); ++i)
-        s = fields.remove(FieldKey(before[i].view().substr(0, FieldKey::size())));
-    for (std::size_t i = 0; s.isOk() && i < records.size(); ++i) s = fields.write(records[i]);
-    return s;
-}
-
-// The form of a form file's text, or nothing after the message; shown names the file.
+// The form of a form file's text, or nothing after the message.
 std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
-                                   const std::string& shown, const std::optional<FormName>& name) {
-    FormFileReading reading = parseFormFile(text, shown);
+                                   const std::optional<FormName>& name) {
+    FormFileReading reading = parseFormFile(text, path);
     if (!reading.ok()) {
-        console.message(reading.error);
+        // The operand as the import names it: standard input is no file name.
+        const FileResult& fault = reading.failure;
+        console.message(shownOperand(path) + ":" + std::to_string(fault.line()) + ": " +
+                        fault.reason());
         return std::nullopt;
     }
     FormFile& file = *reading.file;
@@ -128,6 +114,7 @@ std::optional<Incoming> formOfFile(Console& console, const std::string& path, st
     in.form = file.form;
     in.formFile = true;
     in.records = fieldRecordsOf(file, file.form.name);
+    in.attributes = fieldAttributesOf(file, file.form.name);
     return in;
 }
 
@@ -146,7 +133,7 @@ std::optional<Incoming> readStandardIncoming(Console& console,
         return std::nullopt;
     }
     if (looksLikeFormFile(whole.text))
-        return formOfFile(console, std::string(standardInput), whole.text, shown, name);
+        return formOfFile(console, std::string(standardInput), whole.text, name);
     if (!name) {
         notAFormFile(console, shown);
         return std::nullopt;
@@ -179,7 +166,7 @@ std::optional<Incoming> readIncoming(Console& console, const std::string& path,
             console.message(whole.result.text());
             return std::nullopt;
         }
-        return formOfFile(console, path, whole.text, shown, name);
+        return formOfFile(console, path, whole.text, name);
     }
     if (!name) {
         notAFormFile(console, shown);
@@ -270,7 +257,7 @@ struct Judged {
     std::deque<std::uint64_t> names;
     std::size_t files = 0;
     bool formFiles = false; // one or more form files
-    bool records = false;   // a form file with field records
+    bool records = false;   // a form file with field records or attributes
 };
 
 // The two files and what the call changes in them, until both are committed.
@@ -280,21 +267,17 @@ public:
 
     // Reads the files again and stores them, as judged.
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
-        if (!openForms()) return exitFailure;
+        if (FileResult r = openForms(); !r.ok()) return console_.fail(r);
         if (FileStatus s = forms_.beginBatch(); !s.isOk())
             return console_.fail(forms_.failure(s).text());
         if (!openFields(judged)) return abandon({});
-        // Forms replaced with their field records are one unit of the whole call: for that
-        // the files are held (the memory grows with them only here).
-        if (replace_ && fieldsOpen_) {
-            std::vector<Incoming> incoming;
-            const bool all = forEachSource(console_, operands, [&](const std::string& path) {
-                auto in = reader.read(console_, path);
-                if (in) incoming.push_back(std::move(*in));
-                return in.has_value();
-            });
-            if (!all) return abandon({});
-            return replaceAll(incoming);
+        // With FIELDIN.DAT the forms and their records are one unit of the whole call.
+        if (fieldsOpen_) {
+            unit_.emplace(forms_, fields_);
+            if (FileStatus s = unit_->begin(); !s.isOk()) {
+                console_.message(unit_->failure().text());
+                return abandon({});
+            }
         }
 
         Progress progress(console_, "import: storing", judged.files);
@@ -322,60 +305,34 @@ public:
         });
         if (!read || failed) return abandon({});
         if (done != judged.files) return abandon("the files changed while they were imported");
-        // Both logs hold everything before either file commits.
-        if (fieldsOpen_) {
-            if (FileStatus s = fields_.flushBatch(); !s.isOk())
-                return abandon(fields_.failure(s).text());
+        if (unit_) {
+            if (FileStatus s = unit_->commit(); !s.isOk())
+                return console_.fail(unit_->failure().text());
+            return exitSuccess;
         }
+        // The forms alone: written to the log first (a full disk is told as the system tells
+        // it), then committed; a failure stores none of them.
         if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(forms_.failure(s).text());
-        // A commit that fails may still have reached the disk: the records of FIELDIN.DAT
-        // are put back as they were in a transaction of their own either way.
-        if (fieldsOpen_) {
-            if (FileStatus s = fields_.commitBatch(); !s.isOk()) {
-                console_.message(fields_.failure(s).text());
-                static_cast<void>(forms_.rollbackBatch());
-                return putBackRecords();
-            }
-        }
-        if (FileStatus s = forms_.commitBatch(); !s.isOk()) {
-            console_.message(forms_.failure(s).text());
-            return putBackRecords();
-        }
+        if (FileStatus s = forms_.commitBatch(); !s.isOk())
+            return console_.fail(forms_.failure(s).text());
         return exitSuccess;
     }
 
 private:
-    // --replace with FIELDIN.DAT: the forms and their records as one unit.
-    int replaceAll(const std::vector<Incoming>& incoming) {
-        FormUnit unit(forms_, fields_);
-        if (FileStatus s = unit.begin(); !s.isOk()) return console_.fail(unit.failure().text());
-        Progress progress(console_, "import: storing", incoming.size());
-        std::size_t done = 0;
-        for (const Incoming& in : incoming) {
-            const FileStatus s =
-                in.formFile ? unit.replace(in.form, in.records) : unit.store(in.form);
-            if (!s.isOk()) return console_.fail(unit.failure().text());
-            progress.step(++done);
-        }
-        if (FileStatus s = unit.commit(); !s.isOk()) return console_.fail(unit.failure().text());
-        return exitSuccess;
-    }
-
-    bool openForms() {
+    FileResult openForms() {
         FileStatus s = forms_.open(formLibrary);
         if (s == FileStatus::missing()) {
             // As the program does at its first start.
             s = forms_.create(formLibrary);
             if (s.isOk()) s = forms_.open(formLibrary);
         }
-        if (s.isOk()) settleUnits(console_);
-        if (s.isOk()) return true;
-        console_.message(forms_.failure(s).text());
-        return false;
+        if (!s.isOk()) return forms_.failure(s);
+        settleUnits(console_);
+        return FileResult::done();
     }
 
     // One form: a form on file stops the call with nothing stored, unless it is replaced.
-    // False after the message.
+    // A form file's form comes with its records and attributes. False after the message.
     bool store(const Incoming& in) {
         FormRecord onFile;
         onFile.name = in.form.name;
@@ -385,12 +342,18 @@ private:
                              " is already in " + formLibrary + " (--replace replaces it)");
             return false;
         }
-        if (s.isOk() || s.isInvalidKey()) s = storeForm(forms_, in.form, replace_);
-        if (!s.isOk()) {
+        if (!s.isOk() && !s.isInvalidKey()) {
             console_.message(forms_.failure(s).text());
             return false;
         }
-        return !(in.formFile && fieldsOpen_) || replaceRecords(in);
+        if (in.formFile && unit_) {
+            if (unit_->replace(in.form, in.records, in.attributes).isOk()) return true;
+            console_.message(unit_->failure().text());
+            return false;
+        }
+        if (s = storeForm(forms_, in.form, replace_); s.isOk()) return true;
+        console_.message(forms_.failure(s).text());
+        return false;
     }
 
     // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
@@ -406,49 +369,13 @@ private:
         return true;
     }
 
-    // The form's records in FIELDIN.DAT become those of its form file; the ones there before
-    // are kept for putBackRecords.
-    bool replaceRecords(const Incoming& in) {
-        std::vector<FieldRecordText> before;
-        const FileStatus s = setFormRecords(fields_, in.form.name, in.records, before);
-        // A form without records before takes 8 bytes here, whatever the number of forms.
-        if (before.empty())
-            withoutRecords_.push_back(packed(in.form.name));
-        else
-            before_[in.form.name.str()] = std::move(before);
-        if (s.isOk()) return true;
-        console_.message(fields_.failure(s).text());
-        return false;
-    }
-
     // Nothing of the call is stored: both transactions rolled back.
     int abandon(const std::string& message) {
         if (!message.empty()) console_.message(message);
+        if (unit_) unit_->rollback();
         if (fieldsOpen_) static_cast<void>(fields_.rollbackBatch());
         static_cast<void>(forms_.rollbackBatch());
         return exitFailure;
-    }
-
-    // A commit failed: FIELDIN.DAT's records of these forms are put back as they were.
-    int putBackRecords() {
-        if (!fieldsOpen_) return exitFailure;
-        FileStatus s = fields_.beginBatch();
-        std::vector<FieldRecordText> now;
-        for (auto it = before_.begin(); s.isOk() && it != before_.end(); ++it)
-            s = setFormRecords(fields_, FormName(it->first), it->second, now);
-        for (std::size_t i = 0; s.isOk() && i < withoutRecords_.size(); ++i) {
-            std::string bytes(FormName::size(), ' ');
-            for (std::size_t b = 0; b < bytes.size(); ++b)
-                bytes[bytes.size() - 1 - b] = static_cast<char>(withoutRecords_[i] >> (8 * b));
-            s = setFormRecords(fields_, FormName(bytes), {}, now);
-        }
-        if (s.isOk()) s = fields_.commitBatch();
-        if (s.isOk()) return exitFailure;
-        console_.message(fields_.failure(s).text());
-        static_cast<void>(fields_.rollbackBatch());
-        return console_.fail(fieldLibrary + " may hold the field records of this import without " +
-                             "its forms in " + formLibrary + ": import the same files again " +
-                             "(with --replace) to store them");
     }
 
     Console& console_;
@@ -456,8 +383,7 @@ private:
     FormStore forms_;
     FieldStore fields_;
     bool fieldsOpen_ = false;
-    std::map<std::string, std::vector<FieldRecordText>> before_; // by the form's key
-    std::vector<std::uint64_t> withoutRecords_; // the forms that had no records before
+    std::optional<FormUnit> unit_; // with FIELDIN.DAT; declared after the stores it uses
 };
 
 // The message for a form in two files: the second file names the first. Found by reading the
@@ -512,7 +438,7 @@ int runImport(Console& console, const Arguments& args) {
             if (!in) return false;
             judged.names.push_back(packed(in->form.name));
             judged.formFiles = judged.formFiles || in->formFile;
-            judged.records = judged.records || !in->records.empty();
+            judged.records = judged.records || !in->records.empty() || !in->attributes.empty();
             progress.step(++judged.files);
             return true;
         });
@@ -539,7 +465,8 @@ const Command importCommand = {
              "korvante [-C DIR] import [--replace] --name NAME FILE",
     .synopses = synopses,
     .description =
-        "Stores the forms of form files, with their parameters and field records, and of\n"
+        "Stores the forms of form files, with their parameters, field records and field\n"
+        "attributes (in FIELDIN.DAT, replacing what it held for the form), and of\n"
         "plain text files read as F4 reads them (the first 21 lines become lines 3 to\n"
         "23) under the name given with --name. A FILE of - is standard input; a\n"
         "directory stands for the form files in it (NAME.kform, as export --all writes\n"

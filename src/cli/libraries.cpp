@@ -7,18 +7,19 @@
 
 namespace korvante::cli {
 
-bool openForms(Console& console, FormStore& forms, LibraryUse use) {
+FileResult openForms(Console& console, FormStore& forms, LibraryUse use) {
     settleUnits(console);
     const FileStatus status =
         use == LibraryUse::Read ? forms.openForReading(formLibrary) : forms.open(formLibrary);
-    if (status.isOk()) return true;
-    if (status == FileStatus::missing()) {
-        console.message("no library here: " + formLibrary + " is missing; korvante import " +
-                        "FILE makes one, as korvante without a command does");
-        return false;
-    }
-    console.message(forms.failure(status).text());
-    return false;
+    if (status.isOk()) return FileResult::done();
+    // The line says what to do, so it does not start with the file.
+    if (status == FileStatus::missing())
+        return FileResult::failure({},
+                                   "no library here: " + formLibrary +
+                                       " is missing; korvante import FILE makes one, as "
+                                       "korvante without a command does",
+                                   status);
+    return forms.failure(status);
 }
 
 void settleUnits(Console& console) {
@@ -40,28 +41,23 @@ void settleUnits(Console& console) {
                     "); the next run settles it");
 }
 
-bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened) {
+FileResult openFieldsIfAny(FieldStore& fields, bool& opened) {
     opened = false;
-    if (!fileExists(fieldLibrary)) return true;
+    if (!fileExists(fieldLibrary)) return FileResult::done();
     const FileStatus status = fields.openForReading(fieldLibrary);
-    if (!status.isOk()) {
-        console.message(fields.failure(status).text());
-        return false;
-    }
+    if (!status.isOk()) return fields.failure(status);
     opened = true;
-    return true;
+    return FileResult::done();
 }
 
-bool readForm(Console& console, FormStore& forms, const FormName& name, FormRecord& form) {
+FileResult readForm(FormStore& forms, const FormName& name, FormRecord& form) {
     form = FormRecord();
     form.name = name;
     const FileStatus status = forms.read(form);
-    if (status.isOk()) return true;
+    if (status.isOk()) return FileResult::done();
     if (status.isInvalidKey())
-        console.message(formLibrary + ": no form named " + quoted(name));
-    else
-        console.message(forms.failure(status).text());
-    return false;
+        return FileResult::failure(formLibrary, "no form named " + quoted(name), status);
+    return forms.failure(status);
 }
 
 std::string quoted(const FormName& name) {

@@ -6,6 +6,7 @@
 
 #include "cli/console.h"
 #include "core/file_names.h"
+#include "core/file_result.h"
 #include "library/field_store.h"
 #include "library/form_store.h"
 
@@ -21,22 +22,21 @@ enum class LibraryUse {
     Write
 };
 
-// Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created).
-// False after the message. A change of a form and its records that a crash cut short is
-// settled first (settleUnits).
-bool openForms(Console& console, FormStore& forms, LibraryUse use);
+// Opens FORMIN.DAT; a missing library is a failure like any other (nothing is created). A
+// change of a form and its records that a crash cut short is settled first (settleUnits,
+// which warns on console when it cannot).
+FileResult openForms(Console& console, FormStore& forms, LibraryUse use);
 
 // Settles what a form change cut short left in FIELDIN.DAT (library/form_unit.h), where the
 // user may write both files; a failure is a warning, and the next run tries again.
 void settleUnits(Console& console);
 
-// Opens FIELDIN.DAT for reading when it exists; false after the message when it cannot be
-// used. opened tells whether it is open (a missing file is no failure).
-bool openFieldsIfAny(Console& console, FieldStore& fields, bool& opened);
+// Opens FIELDIN.DAT for reading when it exists. opened tells whether it is open (a missing
+// file is no failure).
+FileResult openFieldsIfAny(FieldStore& fields, bool& opened);
 
-// The form of that name into form; false after the message when it is not on file or the
-// read failed.
-bool readForm(Console& console, FormStore& forms, const FormName& name, FormRecord& form);
+// The form of that name into form; a failure when it is not on file or the read failed.
+FileResult readForm(FormStore& forms, const FormName& name, FormRecord& form);
 
 // The first generated line (3 to 22) of the form with text past column 80, which a generation
 // in screen mode would cut; 0 when there is none.

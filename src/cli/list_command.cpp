@@ -12,7 +12,7 @@ namespace {
 int runList(Console& console, const Arguments& args) {
     if (!args.operands.empty()) return console.usage("list", "it takes no operands");
     FormStore forms;
-    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
+    if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok()) return console.fail(r);
     // The names straight out of the key index, without the forms: the memory does not grow
     // with the library, and the time little.
     std::string lines;

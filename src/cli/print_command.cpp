@@ -13,9 +13,9 @@ int runPrint(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "print", args);
     if (!name) return exitUsage;
     FormStore forms;
-    if (!openForms(console, forms, LibraryUse::Read)) return exitFailure;
+    if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok()) return console.fail(r);
     FormRecord form;
-    if (!readForm(console, forms, *name, form)) return exitFailure;
+    if (FileResult r = readForm(forms, *name, form); !r.ok()) return console.fail(r);
     forms.close();
     // The rows the painter opens the form with, as the print question prints them.
     const FileResult printed = appendPrintJob(std::string(file_names::printer),

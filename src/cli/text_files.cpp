@@ -124,7 +124,9 @@ std::vector<int> syncEach(const std::vector<PendingFile>& files) {
             if (fd >= 0) ::close(fd);
         }
     };
-    constexpr std::size_t syncThreads = 32;
+    // Many syncs in flight: the writes of files whose inodes share a block, and the cache
+    // flushes, are then made once for many files.
+    constexpr std::size_t syncThreads = 128;
     std::vector<std::thread> threads;
     for (std::size_t t = 1; t < std::min(syncThreads, files.size()); ++t)
         threads.emplace_back(work);

@@ -34,30 +34,22 @@ struct ReadForm {
     FieldStore fields;
 };
 
-// False after the message.
-bool readAll(Console& console, const FormName& name, ReadForm& read) {
-    {
-        FormStore forms;
-        if (!openForms(console, forms, LibraryUse::Read)) return false;
-        if (!cli::readForm(console, forms, name, read.form)) return false;
-    }
-    if (const int wide = lineBeyondScreen(read.form); wide != 0) {
-        console.message("form " + quoted(name) + ": line " + std::to_string(wide) +
-                        " has text past column 80, which screen mode would cut; report mode "
-                        "builds no program to try");
-        return false;
-    }
-    // Opened only when it is there, and only read: a try never makes or changes it.
+// The form from FORMIN.DAT.
+FileResult readStoredForm(Console& console, const FormName& name, FormRecord& form) {
+    FormStore forms;
+    if (FileResult r = openForms(console, forms, LibraryUse::Read); !r.ok()) return r;
+    return readForm(forms, name, form);
+}
+
+// The form's parameters; FIELDIN.DAT is opened only when it is there, and only read: a try
+// never makes or changes it.
+FileResult readFormParameters(const FormName& name, ReadForm& read) {
     if (FileStatus s = read.fields.openForReading(fieldLibrary);
-        !s.isOk() && !(s == FileStatus::missing())) {
-        console.message(read.fields.failure(s).text());
-        return false;
-    }
-    if (FileStatus s = readParameters(read.fields, name, read.params); !s.isOk()) {
-        console.message(read.fields.failure(s).text());
-        return false;
-    }
-    return true;
+        !s.isOk() && !(s == FileStatus::missing()))
+        return read.fields.failure(s);
+    if (FileStatus s = readParameters(read.fields, name, read.params); !s.isOk())
+        return read.fields.failure(s);
+    return FileResult::done();
 }
 
 // The trial told on standard error, as every subcommand's messages.
@@ -115,7 +107,14 @@ std::optional<TrialProgram> generateInScratch(const TryOptions& o, ReadForm& rea
 
 TryEnd tryForm(Console& console, const TryOptions& options) {
     ReadForm read;
-    if (!readAll(console, options.form, read)) return {exitFailure, 0};
+    if (FileResult r = readStoredForm(console, options.form, read.form); !r.ok())
+        return {console.fail(r), 0};
+    if (const int wide = lineBeyondScreen(read.form); wide != 0)
+        return {console.fail("form " + quoted(options.form) + ": line " + std::to_string(wide) +
+                             " has text past column 80, which screen mode would cut; report "
+                             "mode builds no program to try"),
+                0};
+    if (FileResult r = readFormParameters(options.form, read); !r.ok()) return {console.fail(r), 0};
     const fs::path skeleton =
         options.skeleton.empty()
             ? sampleSkeletonPath(runningExecutable(), skeletonFileName(options.dialect))

@@ -16,6 +16,7 @@ FileResult FileResult::systemFailure(std::string file, int error, FileStatus sta
 std::string FileResult::text() const {
     if (ok()) return "";
     if (file_.empty()) return reason_;
+    if (line_ > 0) return shownName(file_) + ":" + std::to_string(line_) + ": " + reason_;
     return shownName(file_) + ": " + reason_;
 }
 

@@ -20,9 +20,13 @@ namespace {
 
 // The paths of the pending files of the process, where a signal handler can reach them: the
 // one place outside a call chain that has to know them. A slot holds a path of its own
-// (malloc'd) or null; a full table only means that a file is not removed on a signal.
-constexpr std::size_t slotCount = 1024;
+// (malloc'd) or null; a full table only means that a file is not removed on a signal. Room for
+// the largest batch of pending files (export --all) and more.
+constexpr std::size_t slotCount = 16384;
 std::array<std::atomic<char*>, slotCount> pendingPaths{};
+// Where the search for a free slot starts: after the slot taken last, so that a batch of
+// thousands of files does not search the taken slots again for each file.
+std::atomic<std::size_t> nextSlot{0};
 static_assert(std::atomic<char*>::is_always_lock_free);
 
 constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -49,9 +53,14 @@ int keepPath(const std::string& path) {
     char* copy = static_cast<char*>(std::malloc(path.size() + 1));
     if (copy == nullptr) return -1;
     std::memcpy(copy, path.c_str(), path.size() + 1);
-    for (std::size_t i = 0; i < slotCount; ++i) {
+    const std::size_t start = nextSlot.load(std::memory_order_relaxed);
+    for (std::size_t n = 0; n < slotCount; ++n) {
+        const std::size_t i = (start + n) % slotCount;
         char* expected = nullptr;
-        if (pendingPaths[i].compare_exchange_strong(expected, copy)) return static_cast<int>(i);
+        if (pendingPaths[i].compare_exchange_strong(expected, copy)) {
+            nextSlot.store(i + 1, std::memory_order_relaxed);
+            return static_cast<int>(i);
+        }
     }
     std::free(copy);
     return -1;

@@ -42,6 +42,26 @@ std::vector<FieldRecordText> followingRecords(const std::vector<FieldRecordText>
     return after;
 }
 
+// The form's field attributes as they follow their fields, as followingRecords does for the
+// records: a field still there keeps its attributes under its new key, a field gone has none.
+std::vector<KeyedAttributes> followingAttributes(const std::vector<KeyedAttributes>& before,
+                                                 const FormLines& base, const FormRecord& form,
+                                                 const std::array<int, 23>& origin) {
+    std::vector<KeyedAttributes> after;
+    for (const KeptField& kept : keptFields(base, form.lines, origin)) {
+        const FieldKey from = fieldKey(form.name, kept.before.line, kept.before.field);
+        const auto it = std::find_if(before.begin(), before.end(),
+                                     [&](const KeyedAttributes& a) { return a.key == from; });
+        if (it != before.end())
+            after.push_back(
+                {fieldKey(form.name, kept.after.line, kept.after.field), it->attributes});
+    }
+    std::sort(after.begin(), after.end(), [](const KeyedAttributes& a, const KeyedAttributes& b) {
+        return a.key.view() < b.key.view();
+    });
+    return after;
+}
+
 // Every field stands where it stood when the form was opened (the same line, column, kind
 // and ordinals), so no record has to move.
 bool sameFields(const EditorState& state) {
@@ -123,7 +143,12 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
         return Attempt::Changed;
     }
     std::vector<FieldRecordText> before;
-    if (status = readFormRecords(fields, state.current.name, before); !status.isOk()) {
+    std::vector<KeyedAttributes> attributesBefore;
+    status = readFormRecords(fields, state.current.name, before);
+    if (status.isOk())
+        status =
+            fields.readAttributesWithPrefix(formKeyPrefix(state.current.name), attributesBefore);
+    if (!status.isOk()) {
         showProblemLine(terminal, fields.failure(status).text(), status);
         unit.rollback();
         return Attempt::Failed;
@@ -131,9 +156,19 @@ Attempt store(Terminal& terminal, FormStore& forms, EditorState& state, bool ove
     // Overwriting another copy's form: its records belong to its lines, which this painter
     // did not follow, so a field keeps its record only where it stands where that form had it.
     const FormLines base = same ? state.opened.lines : onFile ? onFile->lines : FormLines{};
+    const std::array<int, 23> origin = same ? state.origin : unmovedLines();
     const std::vector<FieldRecordText> after =
-        followingRecords(before, base, state.current, same ? state.origin : unmovedLines());
-    status = after == before ? unit.store(state.current) : unit.replace(state.current, after);
+        followingRecords(before, base, state.current, origin);
+    // The attributes move with the records, in the same unit (the painter then stores the ones
+    // it holds over them).
+    const std::vector<KeyedAttributes> attributesAfter =
+        followingAttributes(attributesBefore, base, state.current, origin);
+    if (attributesBefore.empty())
+        status = after == before ? unit.store(state.current) : unit.replace(state.current, after);
+    else if (after == before && attributesAfter == attributesBefore)
+        status = unit.store(state.current);
+    else
+        status = unit.replace(state.current, after, attributesAfter);
     if (status.isOk()) status = unit.commit();
     if (!status.isOk()) return failed(status);
     return Attempt::Stored;

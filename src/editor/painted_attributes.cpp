@@ -118,8 +118,13 @@ FileResult storePaintedAttributes(const PaintedAttributes& attributes, const For
     FileStatus s = store.open();
     FieldBatch batch(store);
     if (s.isOk()) s = batch.begin();
-    for (const FieldKey& key : attributes.keysOnFile) {
+    // Every key of the form on file now, not only the ones read at the opening: the save has
+    // moved the attributes with their fields.
+    std::vector<std::pair<std::string, std::string>> onFile;
+    if (s.isOk()) s = store.readAttributeTexts(formKeyPrefix(form.name), onFile);
+    for (const auto& entry : onFile) {
         if (!s.isOk()) break;
+        const FieldKey key(entry.first);
         if (std::none_of(wanted.begin(), wanted.end(),
                          [&](const auto& w) { return w.first == key; }))
             s = store.storeAttributes(key, FieldAttributes{});

@@ -54,7 +54,7 @@ std::optional<FieldKey> fieldKeyAt(const FormName& form, const std::array<FormRo
 PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode);
 
 // Stores the attributes of every field under its key in form (as saved) and takes them off
-// the keys that no longer have a field with attributes, in one FIELDIN.DAT batch, so that
+// every other key of the form, in one FIELDIN.DAT batch, so that
 // they follow their fields when lines move; attributes of a field that no longer starts where
 // they were set are dropped. "00" without opening FIELDIN.DAT when the form had none and
 // none was set; otherwise the first operation that failed, its status and reason.

@@ -29,6 +29,28 @@ FileStatus FieldStore::storeAttributes(const FieldKey& key, const FieldAttribute
     return storeSide(key, formatAttributes(attributes));
 }
 
+FileStatus FieldStore::readAttributesWithPrefix(std::string_view prefix,
+                                                std::vector<KeyedAttributes>& found) {
+    found.clear();
+    std::vector<std::pair<std::string, std::string>> texts;
+    FileStatus s = readSidesWithPrefix(prefix, texts);
+    if (!s.isOk()) return s;
+    for (const auto& [key, text] : texts) {
+        AttributesParse parse = parseAttributes(text);
+        if (!parse.ok()) {
+            found.clear();
+            return damaged("the attributes of " + key + ", line " + std::to_string(parse.line) +
+                           ": " + parse.error);
+        }
+        found.push_back({FieldKey(key), std::move(parse.attributes)});
+    }
+    return s;
+}
+
+std::string formKeyPrefix(const FormName& form) {
+    return form.str() + "  ";
+}
+
 FieldBatch::~FieldBatch() {
     // Nothing to report from here: the scope is left because the work has already failed,
     // and a rollback that fails closes the file, which takes the batch back as well.

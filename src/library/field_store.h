@@ -25,6 +25,17 @@ struct FieldStoreLayout {
     static void decode(std::string_view bytes, FieldRecordText& record) { record.assign(bytes); }
 };
 
+// A field's attributes under its key in FIELDIN.DAT.
+struct KeyedAttributes {
+    FieldKey key;
+    FieldAttributes attributes;
+    friend bool operator==(const KeyedAttributes&, const KeyedAttributes&) = default;
+};
+
+// The prefix of the keys of a form's records, parameter and field records alike: its name
+// and two spaces.
+std::string formKeyPrefix(const FormName& form);
+
 class FieldStore : private TypedStore<FieldStoreLayout> {
     using Base = TypedStore<FieldStoreLayout>;
 
@@ -71,6 +82,19 @@ public:
     FileStatus readAttributes(const FieldKey& key, FieldAttributes& attributes);
     // Empty attributes remove what is on file (writing nothing when there is none).
     FileStatus storeAttributes(const FieldKey& key, const FieldAttributes& attributes);
+    // The attributes of every key that starts with prefix (a form's name and two spaces: the
+    // form's fields), in key order; none when the library has no attributes.
+    FileStatus readAttributesWithPrefix(std::string_view prefix,
+                                        std::vector<KeyedAttributes>& found);
+    // The same as the stored texts, unread, and one stored as it is (an empty text removes
+    // it): what a unit keeps to put back is copied, not judged.
+    FileStatus readAttributeTexts(std::string_view prefix,
+                                  std::vector<std::pair<std::string, std::string>>& found) {
+        return Base::readSidesWithPrefix(prefix, found);
+    }
+    FileStatus storeAttributeText(const FieldKey& key, std::string_view text) {
+        return storeSide(key, text);
+    }
 
     // The file and what the last operation found; done after "00".
     using Base::lastFailure;

@@ -271,8 +271,7 @@ private:
     };
 
     FormFileReading failed(const Fault& f) const {
-        return {std::nullopt,
-                std::string(fileName_) + ":" + std::to_string(f.line) + ": " + f.what};
+        return {std::nullopt, FileResult::failureAt(std::string(fileName_), f.line, f.what)};
     }
 
     static std::string tooWideForScreen(int formLine, std::size_t width) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/field_attributes.h"
+#include "core/file_result.h"
 #include "core/screen_mode.h"
 #include "generator/field_places.h"
 #include "library/field_record.h"
@@ -39,7 +40,7 @@ struct FormFile {
 
 struct [[nodiscard]] FormFileReading {
     std::optional<FormFile> file; // set when the whole text is a sound form file
-    std::string error;            // otherwise the first fault: "FILE:LINE: what is wrong"
+    FileResult failure;           // otherwise the first fault, at its line
     bool ok() const { return file.has_value(); }
 };
 
@@ -47,14 +48,14 @@ struct [[nodiscard]] FormFileReading {
 // text gives the same FormFile (with a blank program filler).
 std::string writeFormFile(const FormFile& file);
 
-// Reads a form file strictly: any fault gives no form, only the message of the first one,
-// naming fileName and the line.
+// Reads a form file strictly: any fault gives no form, only the first one, at its line of the
+// file fileName.
 FormFileReading parseFormFile(std::string_view text, std::string_view fileName);
 
 // Why a form file cannot hold this form exactly (a row wider than its mode, a flag or count
 // the file does not accept, ordinals outside 1 to 99, attributes the text form does not read
 // back as they are), or nothing when it can.
-std::optional<std::string> formFileProblem(const FormFile& file);
+[[nodiscard]] std::optional<std::string> formFileProblem(const FormFile& file);
 
 // Screen mode, unless a row has text beyond column 80.
 ScreenMode narrowestMode(const FormRecord& form);

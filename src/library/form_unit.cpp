@@ -14,6 +14,27 @@ constexpr std::size_t nameSize = FormName::size();
 constexpr std::string_view undoMark = "~U";
 constexpr std::string_view stampMark = "~N";
 
+// What a unit changed of a form in FIELDIN.DAT, in the stamp after the hash: the records
+// (a stamp of an earlier version has a space there), the records and the attributes, or the
+// attributes alone. Only what the unit changed is put back.
+constexpr std::size_t coverageAt = 16;
+constexpr char recordsOnly = ' ';
+constexpr char recordsAndAttributes = 'A';
+constexpr char attributesOnly = 'a';
+
+bool coversRecords(char coverage) {
+    return coverage != attributesOnly;
+}
+bool coversAttributes(char coverage) {
+    return coverage == recordsAndAttributes || coverage == attributesOnly;
+}
+char coverageOf(bool records, bool attributes) {
+    return !attributes ? recordsOnly : records ? recordsAndAttributes : attributesOnly;
+}
+char coverageOf(std::string_view stampData) {
+    return stampData.size() > coverageAt ? stampData[coverageAt] : recordsOnly;
+}
+
 std::string keyOf(const FormName& form, std::string_view mark, std::string_view suffix) {
     return form.str() + std::string(mark) + std::string(suffix);
 }
@@ -73,17 +94,47 @@ FileStatus writeCount(FieldStore& fields, long count) {
     return onFile ? fields.rewrite(next) : fields.write(next);
 }
 
-// The form's undo records and its stamp taken away.
+using SideTexts = std::vector<std::pair<std::string, std::string>>;
+
+FileStatus removeTexts(FieldStore& fields, const SideTexts& texts) {
+    FileStatus s = FileStatus::ok();
+    for (std::size_t i = 0; s.isOk() && i < texts.size(); ++i)
+        s = fields.storeAttributeText(FieldKey(texts[i].first), "");
+    return s;
+}
+
+// The form's undo records and attributes and its stamp taken away.
 FileStatus dropNotes(FieldStore& fields, const FormName& form) {
     std::vector<FieldRecordText> undo;
+    SideTexts undoTexts;
     FileStatus s = withPrefix(fields, keyOf(form, undoMark, ""), undo);
     if (s.isOk()) s = removeAll(fields, undo);
+    if (s.isOk()) s = fields.readAttributeTexts(keyOf(form, undoMark, ""), undoTexts);
+    if (s.isOk()) s = removeTexts(fields, undoTexts);
     if (s.isOk()) s = fields.remove(FieldKey(keyOf(form, stampMark, "0000")));
     return s.isInvalidKey() ? FileStatus::ok() : s;
 }
 
-// The form's records become the ones its undo records hold.
-FileStatus putBack(FieldStore& fields, const FormName& form) {
+// The form's attributes become the ones its undo texts hold.
+FileStatus putBackAttributes(FieldStore& fields, const FormName& form) {
+    SideTexts undo;
+    SideTexts now;
+    FileStatus s = fields.readAttributeTexts(keyOf(form, undoMark, ""), undo);
+    if (s.isOk()) s = fields.readAttributeTexts(formKeyPrefix(form), now);
+    if (s.isOk()) s = removeTexts(fields, now);
+    for (std::size_t i = 0; s.isOk() && i < undo.size(); ++i)
+        s = fields.storeAttributeText(
+            FieldKey(keyOf(form, "  ", std::string_view(undo[i].first).substr(nameSize + 2, 4))),
+            undo[i].second);
+    return s;
+}
+
+// The form's records (and attributes, when the unit changed them) become the ones its undo
+// notes hold.
+FileStatus putBack(FieldStore& fields, const FormName& form, char coverage) {
+    if (coversAttributes(coverage))
+        if (FileStatus s = putBackAttributes(fields, form); !s.isOk()) return s;
+    if (!coversRecords(coverage)) return FileStatus::ok();
     std::vector<FieldRecordText> undo;
     std::vector<FieldRecordText> now;
     FileStatus s = withPrefix(fields, keyOf(form, undoMark, ""), undo);
@@ -133,7 +184,7 @@ Settling settle(FormStore& forms, FieldStore& fields) {
         bool yes = false;
         if (FileStatus f = committed(forms, name, dataOf(found[i]), yes); !f.isOk())
             return {f, true};
-        if (!yes) s = putBack(fields, name);
+        if (!yes) s = putBack(fields, name, coverageOf(dataOf(found[i])));
         if (s.isOk()) s = dropNotes(fields, name);
     }
     if (s.isOk()) s = writeCount(fields, 0);
@@ -219,28 +270,65 @@ FileStatus FormUnit::store(const FormRecord& form) {
 }
 
 FileStatus FormUnit::replace(const FormRecord& form, const std::vector<FieldRecordText>& records) {
-    std::vector<FieldRecordText> before;
-    FileStatus s = readFormRecords(fields_, form.name, before);
-    // A form this unit replaced already has its notes: the undo records hold what was there
-    // first, and only the stamp changes.
+    return replaceWith(form, &records, nullptr);
+}
+
+FileStatus FormUnit::replace(const FormRecord& form, const std::vector<FieldRecordText>& records,
+                             const std::vector<KeyedAttributes>& attributes) {
+    return replaceWith(form, &records, &attributes);
+}
+
+FileStatus FormUnit::replaceAttributes(const FormRecord& form,
+                                       const std::vector<KeyedAttributes>& attributes) {
+    return replaceWith(form, nullptr, &attributes);
+}
+
+FileStatus FormUnit::replaceWith(const FormRecord& form,
+                                 const std::vector<FieldRecordText>* records,
+                                 const std::vector<KeyedAttributes>* attributes) {
+    // A form this unit replaced already has its notes: the undo notes hold what was there
+    // first (of what that replacement changed), and only the stamp changes.
     const FieldKey stampKey(keyOf(form.name, stampMark, "0000"));
     FieldRecordText stamp;
-    const bool noted = s.isOk() && fields_.read(stampKey, stamp).isOk();
-    if (noted) s = fields_.remove(stampKey);
-    for (std::size_t i = 0; s.isOk() && !noted && i < before.size(); ++i)
-        s = fields_.write(
-            recordOf(keyOf(form.name, undoMark, before[i].view().substr(nameSize + 2, 4)),
-                     dataOf(before[i])));
-    if (s.isOk()) s = removeAll(fields_, before);
-    for (std::size_t i = 0; s.isOk() && i < records.size(); ++i) s = fields_.write(records[i]);
+    const bool noted = fields_.read(stampKey, stamp).isOk();
+    const char was = noted ? coverageOf(dataOf(stamp)) : attributesOnly;
+    const bool recordsNoted = noted && coversRecords(was);
+    const bool attributesNoted = noted && coversAttributes(was);
+    FileStatus s = noted ? fields_.remove(stampKey) : FileStatus::ok();
+    if (records != nullptr) {
+        std::vector<FieldRecordText> before;
+        if (s.isOk()) s = readFormRecords(fields_, form.name, before);
+        for (std::size_t i = 0; s.isOk() && !recordsNoted && i < before.size(); ++i)
+            s = fields_.write(
+                recordOf(keyOf(form.name, undoMark, before[i].view().substr(nameSize + 2, 4)),
+                         dataOf(before[i])));
+        if (s.isOk()) s = removeAll(fields_, before);
+        for (std::size_t i = 0; s.isOk() && i < records->size(); ++i)
+            s = fields_.write((*records)[i]);
+    }
+    if (attributes != nullptr) {
+        SideTexts before;
+        if (s.isOk()) s = fields_.readAttributeTexts(formKeyPrefix(form.name), before);
+        for (std::size_t i = 0; s.isOk() && !attributesNoted && i < before.size(); ++i)
+            s = fields_.storeAttributeText(
+                FieldKey(keyOf(form.name, undoMark,
+                               std::string_view(before[i].first).substr(nameSize + 2, 4))),
+                before[i].second);
+        if (s.isOk()) s = removeTexts(fields_, before);
+        for (std::size_t i = 0; s.isOk() && i < attributes->size(); ++i)
+            s = fields_.storeAttributes((*attributes)[i].key, (*attributes)[i].attributes);
+    }
     if (s.isOk()) {
         std::string data = formStamp(form);
+        data += coverageOf(recordsNoted || records != nullptr,
+                           attributesNoted || attributes != nullptr);
         data.resize(kFieldDataWidth, ' ');
         s = fields_.write(recordOf(stampKey.view(), data));
     }
     if (!s.isOk()) return failedFields(s);
-    std::erase_if(stamped_, [&](const FormRecord& f) { return f.name == form.name; });
-    stamped_.push_back(form);
+    // Only a form noted before can be among them already.
+    if (noted) std::erase_if(stamped_, [&](const Stamped& f) { return f.name == form.name; });
+    stamped_.push_back({form.name, formStamp(form)});
     return store(form);
 }
 
@@ -281,10 +369,10 @@ FileStatus FormUnit::commit() {
         // Settling decides by what FORMIN.DAT holds now, so the records always match it.
         static_cast<void>(settleInterruptedUnits(forms_, fields_));
         bool stored = !stamped_.empty();
-        for (const FormRecord& form : stamped_) {
+        for (const Stamped& form : stamped_) {
             FormRecord now;
             now.name = form.name;
-            stored = stored && forms_.read(now).isOk() && now == form;
+            stored = stored && forms_.read(now).isOk() && formStamp(now) == form.stamp;
         }
         stamped_.clear();
         if (stored) {
@@ -306,7 +394,7 @@ FileStatus FormUnit::commit() {
                 fields_.read(FieldKey(keyOf(stamped_[i].name, stampMark, "0000")), stamp);
             if (r.isInvalidKey()) continue;
             c = r;
-            if (c.isOk() && dataOf(stamp).substr(0, 16) == formStamp(stamped_[i])) {
+            if (c.isOk() && dataOf(stamp).substr(0, 16) == stamped_[i].stamp) {
                 c = dropNotes(fields_, stamped_[i].name);
                 ++cleared;
             }
@@ -318,6 +406,51 @@ FileStatus FormUnit::commit() {
     }
     stamped_.clear();
     return FileStatus::ok();
+}
+
+FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields, const FormRecord& source,
+                                  const FormName& newName, FileResult& failure) {
+    auto formsFailed = [&](FileStatus s) {
+        if (!s.isOk() && !s.isInvalidKey()) failure = forms.failure(s);
+        return s;
+    };
+    // Read first, outside any batch: a library without attributes is not written to.
+    std::vector<KeyedAttributes> attributes;
+    SideTexts onNewName;
+    FileStatus s = FileStatus::ok();
+    if (fields.isOpen())
+        s = fields.readAttributesWithPrefix(formKeyPrefix(source.name), attributes);
+    if (s.isOk() && fields.isOpen())
+        s = fields.readAttributeTexts(formKeyPrefix(newName), onNewName);
+    if (!s.isOk()) {
+        failure = fields.failure(s);
+        return s;
+    }
+    if (attributes.empty() && onNewName.empty())
+        return formsFailed(copyForm(forms, source, newName));
+
+    FormUnit unit(forms, fields);
+    if (s = unit.begin(); !s.isOk()) {
+        failure = unit.failure();
+        return s;
+    }
+    FormRecord copy = source;
+    copy.name = newName;
+    FormRecord onFile;
+    onFile.name = newName;
+    if (s = forms.read(onFile); s.isOk()) return FileStatus::duplicateKey();
+    if (!s.isInvalidKey()) return formsFailed(s);
+    // Read again inside the unit, which holds both files' write locks.
+    if (s = fields.readAttributesWithPrefix(formKeyPrefix(source.name), attributes); !s.isOk()) {
+        failure = fields.failure(s);
+        return s;
+    }
+    for (KeyedAttributes& a : attributes)
+        a.key = FieldKey(formKeyPrefix(newName) + a.key.str().substr(FormName::size() + 2));
+    s = unit.replaceAttributes(copy, attributes);
+    if (s.isOk()) s = unit.commit();
+    if (!s.isOk()) failure = unit.failure();
+    return s;
 }
 
 } // namespace korvante

@@ -2,9 +2,10 @@
 // A form and its FIELDIN.DAT records changed as one unit across the two library files.
 //
 // SQLite commits FORMIN.DAT and FIELDIN.DAT separately, so a unit is committed in two steps
-// with a note between them. FIELDIN.DAT commits first: the form's new records, the records
-// it held before (under the form's name and "~U" instead of the two spaces) and a stamp
-// (name, "~N", "0000") holding a hash of the new form; a count of open units (key
+// with a note between them. FIELDIN.DAT commits first: the form's new records and field
+// attributes, the ones it held before (under the form's name and "~U" instead of the two
+// spaces) and a stamp (name, "~N", "0000") holding a hash of the new form and which of the
+// two the unit changed; a count of open units (key
 // "      ~G0000") goes up in the same transaction. FORMIN.DAT commits the form last: that is
 // the moment the unit happens. A transaction of its own then takes the notes away.
 //
@@ -41,6 +42,15 @@ bool unitsOpen(FieldStore& fields);
 // The hash a stamp holds: 16 hexadecimal digits of the form's record.
 std::string formStamp(const FormRecord& form);
 
+// Stores source under newName with its fields' attributes as one unit: the copy's fields have
+// the source's attributes and no others (the records under newName are left as they are, as a
+// copy always left them). "22" when a form named newName is on file. With fields closed (no
+// FIELDIN.DAT), or no attributes under either name, the form alone, FIELDIN.DAT untouched.
+// failure: the file and the reason when the status is not "00" or "22".
+[[nodiscard]] FileStatus copyFormWithAttributes(FormStore& forms, FieldStore& fields,
+                                                const FormRecord& source, const FormName& newName,
+                                                FileResult& failure);
+
 // One unit of any number of forms. begin() takes both batches (FORMIN.DAT first; a batch
 // already open is the unit's from then on) and settles what an earlier unit left; replace() changes
 // a form and its records; commit() stores all of it or, on a failure, none of it (the records are
@@ -58,6 +68,14 @@ public:
     // the form's keys).
     [[nodiscard]] FileStatus replace(const FormRecord& form,
                                      const std::vector<FieldRecordText>& records);
+    // The same with the form's field attributes: the ones in FIELDIN.DAT under the form's keys
+    // become attributes (keys under the form's name).
+    [[nodiscard]] FileStatus replace(const FormRecord& form,
+                                     const std::vector<FieldRecordText>& records,
+                                     const std::vector<KeyedAttributes>& attributes);
+    // The form and its field attributes; its records left as they are.
+    [[nodiscard]] FileStatus replaceAttributes(const FormRecord& form,
+                                               const std::vector<KeyedAttributes>& attributes);
     // Only the form, its records left as they are.
     [[nodiscard]] FileStatus store(const FormRecord& form);
     [[nodiscard]] FileStatus commit();
@@ -67,13 +85,21 @@ public:
     const FileResult& failure() const { return failure_; }
 
 private:
+    FileStatus replaceWith(const FormRecord& form, const std::vector<FieldRecordText>* records,
+                           const std::vector<KeyedAttributes>* attributes);
     FileStatus failedForms(FileStatus s);
     FileStatus failedFields(FileStatus s);
 
     FormStore& forms_;
     FieldStore& fields_;
     bool begun_ = false;
-    std::vector<FormRecord> stamped_; // the forms whose records replace() changed
+    // The forms whose records replace() changed, with the stamp of each: a few bytes a form,
+    // so that a unit of many forms does not hold them all.
+    struct Stamped {
+        FormName name;
+        std::string stamp;
+    };
+    std::vector<Stamped> stamped_;
     FileResult failure_;
 };
 

@@ -457,7 +457,7 @@ FileStatus IndexedFile::create(const std::string& path) {
 
 void IndexedFile::close() {
     for (sqlite3_stmt** stmt : {&select_, &insert_, &update_, &delete_, &after_, &sideSelect_,
-                                &sideUpsert_, &sideDelete_}) {
+                                &sideUpsert_, &sideDelete_, &sideRange_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -474,6 +474,7 @@ FileStatus IndexedFile::begin() {
     FileStatus s = exec("BEGIN IMMEDIATE", "write");
     if (!s.isOk()) return s;
     transaction_ = true;
+    sideAbsent_ = false;
     return outcome(s);
 }
 
@@ -500,7 +501,7 @@ FileStatus IndexedFile::rollback() {
     if (!transaction_) return outcome(FileStatus::ok());
     transaction_ = false;
     // The side table may have been made in the transaction: it is looked for again.
-    for (sqlite3_stmt** stmt : {&sideSelect_, &sideUpsert_, &sideDelete_}) {
+    for (sqlite3_stmt** stmt : {&sideSelect_, &sideUpsert_, &sideDelete_, &sideRange_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -675,6 +676,9 @@ FileStatus IndexedFile::flush() {
 FileStatus IndexedFile::sideTable(bool create, bool& present) {
     present = sideSelect_ != nullptr;
     if (present) return FileStatus::ok();
+    // Inside a transaction no other connection can make the table: one look is enough.
+    if (!create && sideAbsent_ && transaction_) return FileStatus::ok();
+    sideAbsent_ = false;
     sqlite3_stmt* probe = nullptr;
     int rc = sqlite3_prepare_v2(
         db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'side'", -1, &probe,
@@ -683,7 +687,10 @@ FileStatus IndexedFile::sideTable(bool create, bool& present) {
     sqlite3_finalize(probe);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqliteFailure(rc, "read");
     if (rc == SQLITE_DONE) {
-        if (!create) return FileStatus::ok();
+        if (!create) {
+            sideAbsent_ = transaction_;
+            return FileStatus::ok();
+        }
         if (FileStatus s = exec(sideTableSql, "write"); !s.isOk()) return s;
     }
     struct Statement {
@@ -695,6 +702,7 @@ FileStatus IndexedFile::sideTable(bool create, bool& present) {
         {&sideUpsert_, "INSERT INTO side (key, text) VALUES (?1, ?2) "
                        "ON CONFLICT (key) DO UPDATE SET text = excluded.text"},
         {&sideDelete_, "DELETE FROM side WHERE key = ?1"},
+        {&sideRange_, "SELECT key, text FROM side WHERE key >= ?1 AND key <= ?2 ORDER BY key"},
     };
     for (const auto& st : statements) {
         rc = sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
@@ -748,6 +756,39 @@ FileStatus IndexedFile::storeSide(std::string_view key, std::string_view text) {
     if (!text.empty()) bindBlob(stmt, 2, text);
     const int rc = run(stmt);
     if (rc != SQLITE_DONE) return sqliteFailure(rc, "write");
+    return outcome(FileStatus::ok());
+}
+
+FileStatus
+IndexedFile::readSidesWithPrefix(std::string_view prefix,
+                                 std::vector<std::pair<std::string, std::string>>& found) {
+    found.clear();
+    if (!isOpen()) return notOpen();
+    bool present = false;
+    if (FileStatus s = sideTable(false, present); !s.isOk()) return s;
+    if (!present || prefix.size() > keySize_) return outcome(FileStatus::ok());
+    // The keys from the prefix filled with the lowest byte to it filled with the highest.
+    std::string low(prefix);
+    std::string high(prefix);
+    low.resize(keySize_, '\0');
+    high.resize(keySize_, '\xFF');
+    bindBlob(sideRange_, 1, low);
+    bindBlob(sideRange_, 2, high);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(sideRange_)) == SQLITE_ROW) {
+        auto column = [&](int i) {
+            const void* data = sqlite3_column_blob(sideRange_, i);
+            const auto n = static_cast<std::size_t>(sqlite3_column_bytes(sideRange_, i));
+            return std::string(data != nullptr ? static_cast<const char*>(data) : "", n);
+        };
+        found.emplace_back(column(0), column(1));
+    }
+    sqlite3_reset(sideRange_);
+    sqlite3_clear_bindings(sideRange_);
+    if (rc != SQLITE_DONE) {
+        found.clear();
+        return sqliteFailure(rc, "read");
+    }
     return outcome(FileStatus::ok());
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/file_result.h"
 #include "core/file_status.h"
@@ -81,6 +83,10 @@ public:
     // Stores text under key, replacing what was there; an empty text removes it (and writes
     // nothing when there is none).
     FileStatus storeSide(std::string_view key, std::string_view text);
+    // Every side text whose key starts with prefix, {key, text} in key order; none (and
+    // nothing made) when the side table is not there.
+    FileStatus readSidesWithPrefix(std::string_view prefix,
+                                   std::vector<std::pair<std::string, std::string>>& found);
     // "30" with lastFailure() saying that what was read is damaged.
     FileStatus damaged(const std::string& what);
 
@@ -120,7 +126,9 @@ private:
     sqlite3_stmt* sideSelect_ = nullptr; // prepared once the side table is there
     sqlite3_stmt* sideUpsert_ = nullptr;
     sqlite3_stmt* sideDelete_ = nullptr;
-    std::string position_; // the key the next readNext starts after
+    sqlite3_stmt* sideRange_ = nullptr;
+    bool sideAbsent_ = false; // the side table was not there when the open transaction looked
+    std::string position_;    // the key the next readNext starts after
     bool positioned_ = false;
     bool transaction_ = false;
 };

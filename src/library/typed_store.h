@@ -71,6 +71,12 @@ public:
         return file_.storeSide(key.view(), text);
     }
 
+    // Every side text whose key starts with prefix, {key, text} in key order.
+    FileStatus readSidesWithPrefix(std::string_view prefix,
+                                   std::vector<std::pair<std::string, std::string>>& found) {
+        return file_.readSidesWithPrefix(prefix, found);
+    }
+
     FileStatus damaged(const std::string& what) { return file_.damaged(what); }
 
     FileStatus beginBatch() { return file_.begin(); }

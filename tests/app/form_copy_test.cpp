@@ -1,8 +1,11 @@
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/form_dialogs.h"
 #include "dialog_fixture.h"
+#include "library/field_store.h"
+#include "support/files.h"
 
 namespace korvante::tests {
 namespace {
@@ -150,6 +153,76 @@ TEST_F(FormCopyTest, F9AtTheNewNameGoesBackToTheOldName) {
         EXPECT_EQ(stored("NEW"), copyOf(other, "NEW"));
         EXPECT_EQ(stored("ORIG"), original);
     }
+}
+
+// The attributes of a form's fields, by the key's ordinals.
+std::map<std::string, FieldAttributes> attributesOf(std::string_view form) {
+    FieldStore fields;
+    EXPECT_EQ(fields.openExisting(), FileStatus::ok());
+    std::vector<KeyedAttributes> found;
+    EXPECT_EQ(fields.readAttributesWithPrefix(formKeyPrefix(FormName(form)), found),
+              FileStatus::ok());
+    std::map<std::string, FieldAttributes> byOrdinals;
+    for (const KeyedAttributes& a : found) byOrdinals[a.key.str().substr(8)] = a.attributes;
+    return byOrdinals;
+}
+
+FieldAttributes someAttributes(int colour) {
+    FieldAttributes a;
+    a.foreground = colour;
+    a.required = true;
+    a.help = "help " + std::to_string(colour);
+    return a;
+}
+
+TEST_F(FormCopyTest, TheCopyHasTheAttributesOfTheFieldsAndNoOthers) {
+    {
+        FieldStore fields;
+        ASSERT_EQ(fields.open(), FileStatus::ok());
+        ASSERT_EQ(fields.write(FieldRecordText(fieldKey(FormName("ORIG"), 1, 1).str() +
+                                               "O-       ORIG-NAME         Y")),
+                  FileStatus::ok());
+        ASSERT_EQ(fields.storeAttributes(fieldKey(FormName("ORIG"), 1, 1), someAttributes(1)),
+                  FileStatus::ok());
+        ASSERT_EQ(fields.storeAttributes(fieldKey(FormName("ORIG"), 2, 3), someAttributes(2)),
+                  FileStatus::ok());
+        ASSERT_EQ(fields.storeAttributes(fieldKey(FormName("OTHER"), 1, 1), someAttributes(3)),
+                  FileStatus::ok());
+        // Left by a form of that name deleted earlier.
+        ASSERT_EQ(fields.storeAttributes(fieldKey(FormName("COPY"), 5, 5), someAttributes(4)),
+                  FileStatus::ok());
+    }
+    const std::map<std::string, FieldAttributes> orig = attributesOf("ORIG");
+    ASSERT_EQ(orig.size(), 2u);
+    // A name on file is refused first, and nothing changes.
+    keys.line("ORIG").line("OTHER").line("COPY");
+    run();
+    EXPECT_EQ(stored("COPY"), copyOf(original, "COPY"));
+    EXPECT_EQ(attributesOf("COPY"), orig);
+    EXPECT_EQ(attributesOf("ORIG"), orig);
+    EXPECT_EQ(attributesOf("OTHER"),
+              (std::map<std::string, FieldAttributes>{{"0101", someAttributes(3)}}));
+    // The records stay where they are, as a copy always left them.
+    FieldStore fields;
+    ASSERT_EQ(fields.openExisting(), FileStatus::ok());
+    FieldRecordText record;
+    EXPECT_EQ(fields.read(fieldKey(FormName("COPY"), 1, 1), record), FileStatus::notFound());
+    EXPECT_EQ(fields.read(fieldKey(FormName("ORIG"), 1, 1), record), FileStatus::ok());
+}
+
+TEST_F(FormCopyTest, ALibraryWithoutAttributesIsNotWrittenToByACopy) {
+    {
+        FieldStore fields;
+        ASSERT_EQ(fields.open(), FileStatus::ok());
+        ASSERT_EQ(fields.write(FieldRecordText(fieldKey(FormName("ORIG"), 1, 1).str() +
+                                               "O-       ORIG-NAME         Y")),
+                  FileStatus::ok());
+    }
+    const std::string before = test_support::readFile("FIELDIN.DAT");
+    keys.line("ORIG").line("COPY");
+    run();
+    EXPECT_EQ(stored("COPY"), copyOf(original, "COPY"));
+    EXPECT_EQ(test_support::readFile("FIELDIN.DAT"), before);
 }
 
 } // namespace

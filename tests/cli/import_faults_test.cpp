@@ -1,9 +1,11 @@
 // One import --replace of two form files, failed at each write and sync it makes, and killed
-// at each: once the next run has settled what was cut short, both libraries hold either
-// everything they held before or everything the import stores, never a mix.
+// at each, and a plain import failed at each: once the next run has settled what was cut
+// short, both libraries hold either everything they held before or everything the import
+// stores (field attributes included), never a mix. Each with and without attributes.
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,14 @@ FieldRecordText fieldRecord(const FormName& form, int line, int field, std::stri
     return FieldRecordText(fieldKey(form, line, field).str() + std::string(data));
 }
 
+FieldAttributes attributesOf(int colour, std::string_view help) {
+    FieldAttributes a;
+    a.foreground = colour;
+    a.required = true;
+    a.help = std::string(help);
+    return a;
+}
+
 FormFile formFileOf(const FormRecord& form, std::string_view fieldName) {
     FormFile file;
     file.form = form;
@@ -60,6 +70,7 @@ FormFile formFileOf(const FormRecord& form, std::string_view fieldName) {
 struct State {
     Contents forms;
     Contents fields;
+    Contents attributes; // every text of the side table, notes included
     friend bool operator==(const State&, const State&) = default;
 };
 
@@ -88,7 +99,30 @@ State readState() {
     while (s.isOk() && (s = fields.readNext(record)).isOk())
         state.fields[record.str().substr(0, 12)] = record.str();
     EXPECT_TRUE(s.isEnd() || s.isInvalidKey()) << fields.lastFailure().text();
+    std::vector<std::pair<std::string, std::string>> texts;
+    EXPECT_EQ(fields.readAttributeTexts("", texts), FileStatus::ok())
+        << fields.lastFailure().text();
+    state.attributes = Contents(texts.begin(), texts.end());
     return state;
+}
+
+// The names of the tables of an SQLite file, in order, separated by spaces.
+std::string tablesOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string names;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_master WHERE type = 'table' "
+                               "ORDER BY name",
+                               -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                names += (names.empty() ? "" : " ") +
+                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return names;
 }
 
 struct ImportRun {
@@ -96,13 +130,15 @@ struct ImportRun {
     std::string err;
 };
 
+const std::vector<std::string> replaceBoth = {"import", "--replace", "NEW.kform", "A.kform"};
+const std::vector<std::string> importNew = {"import", "NEW.kform"};
+
 // The import, in this process, with the fault armed until the files are closed.
-ImportRun importBoth() {
+ImportRun importWith(const std::vector<std::string>& args) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ImportRun run;
-    run.status =
-        runCommandLine({"import", "--replace", "NEW.kform", "A.kform"}, out, err, false).status;
+    run.status = runCommandLine(args, out, err, false).status;
     std::rewind(err);
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
@@ -112,7 +148,8 @@ ImportRun importBoth() {
     return run;
 }
 
-class ImportFaults : public test_support::MemoryDirTest {
+class ImportFaults : public test_support::MemoryDirTest,
+                     public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MemoryDirTest::SetUp());
@@ -129,18 +166,48 @@ protected:
                  {fieldRecord(FormName("A"), 0, 0, "A       K1A-REC"),
                   fieldRecord(FormName("A"), 1, 1, "A-       OLD-ONE           Y"),
                   fieldRecord(FormName("A"), 2, 1, "A-       OLD-TWO           N"),
-                  fieldRecord(FormName("B"), 1, 1, "B-       B-FIELD           Y")})
+                  fieldRecord(FormName("B"), 1, 1, "B-       B-FIELD           Y"),
+                  // Left by a form NEW deleted earlier; the import replaces it.
+                  fieldRecord(FormName("NEW"), 1, 2, "N-       STALE             Y")})
                 ASSERT_EQ(fields.write(r), FileStatus::ok());
+            // A's attributes before: on both fields, both dropped by the import, which gives
+            // A's second field some.
+            if (GetParam()) {
+                for (const auto& [key, a] :
+                     {std::pair{fieldKey(FormName("A"), 1, 1), attributesOf(1, "old one")},
+                      std::pair{fieldKey(FormName("A"), 2, 1), attributesOf(2, "old two")},
+                      std::pair{fieldKey(FormName("B"), 1, 1), attributesOf(3, "B")},
+                      std::pair{fieldKey(FormName("NEW"), 1, 3), attributesOf(4, "stale")}})
+                    ASSERT_EQ(fields.storeAttributes(key, a), FileStatus::ok());
+            }
         }
-        writeFile("NEW.kform", writeFormFile(formFileOf(formOf("NEW", 'n'), "NEW-FIELD")));
-        writeFile("A.kform", writeFormFile(formFileOf(formOf("A", 'z'), "A-FIELD")));
+        FormFile newFile = formFileOf(formOf("NEW", 'n'), "NEW-FIELD");
+        FormFile aFile = formFileOf(formOf("A", 'z'), "A-FIELD");
+        if (GetParam()) {
+            newFile.attributes[{1, 1}] = attributesOf(5, "new");
+            aFile.attributes[{1, 2}] = attributesOf(6, "A now");
+        }
+        writeFile("NEW.kform", writeFormFile(newFile));
+        writeFile("A.kform", writeFormFile(aFile));
         library_ = {readFile("FORMIN.DAT"), readFile("FIELDIN.DAT")};
         before_ = readState();
-        const ImportRun clean = importBoth();
+    }
+
+    // What the import stores when nothing goes wrong.
+    void prepare(const std::vector<std::string>& args) {
+        args_ = args;
+        restore();
+        const ImportRun clean = importWith(args_);
         ASSERT_EQ(clean.status, 0) << clean.err;
         after_ = readState();
         ASSERT_NE(after_.forms, before_.forms);
         ASSERT_NE(after_.fields, before_.fields);
+        if (GetParam()) {
+            ASSERT_NE(after_.attributes, before_.attributes);
+        } else {
+            // Nothing of the attributes is made in a library without them.
+            EXPECT_EQ(tablesOf("FIELDIN.DAT"), "records");
+        }
     }
 
     void restore() {
@@ -153,6 +220,9 @@ protected:
 
     // 'o' everything as before, 'n' everything imported; capital when the import reported a
     // failure.
+    void checkEachFailure(const std::string& what);
+    void checkEachCrash(const std::string& what);
+
     char judge(const std::string& where, const ImportRun& run) {
         const State now = readState();
         const bool failed = run.status != 0;
@@ -165,25 +235,37 @@ protected:
         return '?';
     }
 
+    std::vector<std::string> args_;
     std::pair<std::string, std::string> library_;
     State before_;
     State after_;
 };
 
-TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
+TEST_P(ImportFaults, EachFailureLeavesEverythingOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(prepare(replaceBoth));
+    checkEachFailure("import of two form files");
+}
+
+TEST_P(ImportFaults, EachFailureOfAPlainImportLeavesEverythingOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(prepare(importNew));
+    checkEachFailure("plain import of a form file");
+}
+
+void ImportFaults::checkEachFailure(const std::string& what) {
     restore();
     int writes = 0;
     int syncs = 0;
     {
         FaultVfs vfs;
         vfs.arm(Fault::None, 0);
-        ASSERT_EQ(importBoth().status, 0);
+        ASSERT_EQ(importWith(args_).status, 0);
         writes = vfs.writes();
         syncs = vfs.syncs();
     }
     ASSERT_EQ(readState(), after_);
     std::ostringstream summary;
-    summary << "import of two form files, " << writes << " writes, " << syncs << " syncs:";
+    summary << what << (GetParam() ? " with attributes, " : ", ") << writes << " writes, " << syncs
+            << " syncs:";
     for (Fault fault : {Fault::DiskFull, Fault::WriteError, Fault::SyncError, Fault::DeviceLost}) {
         const int points = fault == Fault::SyncError ? syncs : writes;
         std::string outcomes;
@@ -195,7 +277,7 @@ TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
             {
                 FaultVfs vfs;
                 vfs.arm(fault, n);
-                run = importBoth();
+                run = importWith(args_);
             }
             const char outcome = judge(where, run);
             outcomes += outcome;
@@ -211,13 +293,23 @@ TEST_F(ImportFaults, EachFailureLeavesEverythingOrNothing) {
 
 // Killed at each write and sync: the outcomes run from all-before to all-after, with nothing
 // between them.
-TEST_F(ImportFaults, ACrashLeavesEverythingOrNothing) {
+TEST_P(ImportFaults, ACrashLeavesEverythingOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(prepare(replaceBoth));
+    checkEachCrash("import --replace of two form files");
+}
+
+TEST_P(ImportFaults, ACrashOfAPlainImportLeavesEverythingOrNothing) {
+    ASSERT_NO_FATAL_FAILURE(prepare(importNew));
+    checkEachCrash("plain import of a form file");
+}
+
+void ImportFaults::checkEachCrash(const std::string& what) {
     restore();
     int points = 0;
     {
         FaultVfs vfs;
         vfs.arm(Fault::None, 0);
-        ASSERT_EQ(importBoth().status, 0);
+        ASSERT_EQ(importWith(args_).status, 0);
         points = vfs.writes() + vfs.syncs();
     }
     std::string outcomes;
@@ -228,7 +320,7 @@ TEST_F(ImportFaults, ACrashLeavesEverythingOrNothing) {
         if (child == 0) {
             FaultVfs vfs;
             vfs.arm(Fault::Crash, n);
-            _exit(importBoth().status);
+            _exit(importWith(args_).status);
         }
         int raw = 0;
         ASSERT_EQ(waitpid(child, &raw, 0), child);
@@ -239,12 +331,17 @@ TEST_F(ImportFaults, ACrashLeavesEverythingOrNothing) {
         const State now = readState();
         outcomes += now == before_ ? 'o' : now == after_ ? 'n' : '?';
     }
-    std::cout << "import killed at each of " << points << " writes and syncs: " << outcomes << "\n";
+    std::cout << what << (GetParam() ? " with attributes" : "") << " killed at each of " << points
+              << " writes and syncs: " << outcomes << "\n";
     const auto firstNew = outcomes.find('n');
     ASSERT_NE(firstNew, std::string::npos) << outcomes;
     EXPECT_EQ(outcomes.find_first_not_of('o'), firstNew) << outcomes;
     EXPECT_EQ(outcomes.find_first_not_of('n', firstNew), std::string::npos) << outcomes;
 }
+
+INSTANTIATE_TEST_SUITE_P(, ImportFaults, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "WithAttributes" : "WithoutAttributes";
+});
 
 } // namespace
 } // namespace korvante::cli

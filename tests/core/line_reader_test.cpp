@@ -25,18 +25,16 @@ using namespace std::string_literals;
 class LineReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test_support::makeTempDir("korvante-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.release(); }
     std::string file(const std::string& bytes) {
         std::string path = (dir_ / "input.txt").string();
         test_support::writeFile(path, bytes);
         return path;
     }
+    test_support::ScratchDir scratch_{"korvante-"};
     std::filesystem::path dir_;
 };
 

@@ -24,13 +24,10 @@ using test_support::writeFile;
 class PendingFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test_support::makeTempDir("korvante-pending-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.release(); }
     std::string path(const char* name) const { return (dir_ / name).string(); }
     // Every name in the directory, the hidden pending files among them.
     std::vector<std::string> names() const {
@@ -48,6 +45,8 @@ protected:
         if (r.ok()) r = file.replace();
         return r;
     }
+
+    test_support::ScratchDir scratch_{"korvante-pending-"};
 
     fs::path dir_;
 };

@@ -18,6 +18,10 @@
 #include "support/expected_texts.h"
 #include "support/other_connection.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 namespace korvante::e2e {
 namespace {
 
@@ -136,10 +140,9 @@ TEST_F(CliTest, ExportAllSyncsTheFilesItWritesAndNothingElse) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string noLeakCheck =
         "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
-    const ProcessResult r = runProcess({"strace", "-f", "-qq", "-y", "-E", noLeakCheck, "-e",
-                                        "trace=sync,syncfs,fsync,fdatasync", "-o", trace,
-                                        KORVANTE_BINARY, "-C", dir_.string(), "export", "--all",
-                                        "forms"});
+    const ProcessResult r = runProcess(
+        {"strace", "-f", "-qq", "-y", "-E", noLeakCheck, "-e", "trace=sync,syncfs,fsync,fdatasync",
+         "-o", trace, KORVANTE_BINARY, "-C", dir_.string(), "export", "--all", "forms"});
     ASSERT_EQ(r.status, 0) << describe(r);
     const std::string calls = read("trace");
     EXPECT_EQ(calls.find("syncfs("), std::string::npos) << calls;
@@ -223,6 +226,84 @@ TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
     copy.replace(copy.find("form: CUST"), 10, "form: COPY");
     EXPECT_EQ(ok({"export", "COPY"}), copy);
     EXPECT_EQ(ok({"list"}), "COPY\nCUST\n");
+}
+
+// The names of the tables of a library file, separated by spaces.
+std::string tablesOf(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    std::string names;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+                               -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                names += (names.empty() ? "" : " ") +
+                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return names;
+}
+
+// The text with lines put after the field lines of the row that starts with row.
+std::string withAfterRow(std::string text, const std::string& row, const std::string& lines) {
+    auto end = text.find('\n', text.find("\n" + row) + 1) + 1;
+    while (text.compare(end, 1, "@") == 0) end = text.find('\n', end) + 1;
+    return text.insert(end, lines);
+}
+
+TEST_F(CliTest, FormFilesCarryTheFieldsAttributes) {
+    writeExampleText();
+    copySkeleton();
+    ok({"import", "--name", "CUST", "cust.txt"});
+    ok({"generate", "CUST"});
+    // Records and no attributes: export and import make no place for them.
+    write("PLAIN.kform", ok({"export", "CUST"}));
+    ok({"import", "--replace", "PLAIN.kform"});
+    EXPECT_EQ(tablesOf(dir_ / "FIELDIN.DAT"), "records");
+
+    std::string file = ok({"export", "CUST"});
+    file = withAfterRow(file, "| Customer No", "@27 foreground: red\n@27 required: yes\n");
+    file = withAfterRow(file, "| Sales",
+                        "@27 min: 0\n@27 max: 9999.99\n@27 help: The sales of the year\n");
+    write("CUST.kform", file);
+    ok({"import", "--replace", "CUST.kform"});
+    EXPECT_EQ(ok({"export", "CUST"}), file);
+    EXPECT_EQ(ok({"export", "--all", "forms"}), "forms/CUST.kform\n");
+    EXPECT_EQ(read("forms/CUST.kform"), file);
+    // Into an empty library, and out again.
+    const std::filesystem::path other = dir_ / "other";
+    std::filesystem::create_directory(other);
+    ProcessResult imported = korvanteIn(other, {"import", (dir_ / "forms").string()});
+    ASSERT_EQ(imported.status, 0) << describe(imported);
+    EXPECT_EQ(korvanteIn(other, {"export", "CUST"}).out, file);
+
+    // Replaced by a file whose first field has none: its attributes go.
+    std::string fewer = file;
+    const std::string firstAttributes = "@27 foreground: red\n@27 required: yes\n";
+    fewer.erase(fewer.find(firstAttributes), firstAttributes.size());
+    fewer.replace(fewer.find("of the year"), 11, "this year");
+    write("CUST.kform", fewer);
+    ok({"import", "--replace", "CUST.kform"});
+    EXPECT_EQ(ok({"export", "CUST"}), fewer);
+
+    // A bad attribute line: one line naming the file and the line, nothing stored.
+    const Snapshot before = snapshot(dir_);
+    std::string bad = withAfterRow(fewer, "| Customer Name", "@27 colour: red\n");
+    const auto line = std::count(bad.begin(), bad.begin() + bad.find("@27 colour"), '\n') + 1;
+    write("BAD.kform", bad);
+    const Snapshot withBad = snapshot(dir_);
+    ProcessResult refused = korvante({"import", "--replace", "BAD.kform"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "korvante: BAD.kform:" + std::to_string(line) +
+                               ": unknown field attribute \"colour\" (a field line gives preface, "
+                               "name, input or one of the attributes foreground, background, "
+                               "highlight, lowlight, reverse, blink, underline, required, full, "
+                               "uppercase, secure, min, max, values, message, help, default)\n");
+    EXPECT_EQ(snapshot(dir_), withBad);
+    EXPECT_NE(before, withBad);
 }
 
 TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {
@@ -376,6 +457,10 @@ TEST_F(CliTest, DeleteTakesTheFormAndLeavesItsFieldRecords) {
     copySkeleton();
     ok({"import", "--name", "CUST", "cust.txt"});
     ok({"generate", "CUST"});
+    // And its fields' attributes, which stand beside the records.
+    write("CUST.kform", withAfterRow(ok({"export", "CUST"}), "| Sales", "@27 required: yes\n"));
+    ok({"import", "--replace", "CUST.kform"});
+    EXPECT_EQ(tablesOf(dir_ / "FIELDIN.DAT"), "records side");
     const std::string fields = read("FIELDIN.DAT");
     ok({"delete", "CUST"});
     EXPECT_EQ(ok({"list"}), "");

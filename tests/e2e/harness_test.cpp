@@ -53,7 +53,8 @@ std::vector<std::string> reportLines(const std::string& text) {
 // has reported.
 ProbeRun runProbe(const std::string& filter, bool killOnReport) {
     ProbeRun run;
-    const auto dir = test_support::makeTempDir("korv-probe-");
+    const test_support::ScratchDir scratch("korv-probe-");
+    const std::filesystem::path& dir = scratch.path();
     const std::string reportPath = (dir / "report").string();
     const std::string outPath = (dir / "out").string();
     std::vector<std::string> argv{HARNESS_PROBE, "--gtest_filter=" + filter};
@@ -101,8 +102,6 @@ ProbeRun runProbe(const std::string& filter, bool killOnReport) {
         std::chrono::steady_clock::now() - start);
     run.output = test_support::readFile(outPath);
     run.report = reportLines(test_support::readFile(reportPath));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return run;
 }
 

@@ -17,13 +17,11 @@ protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-        dir_ = test_support::makeTempDir("korv-records-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.release(); }
+    test_support::ScratchDir scratch_{"korv-records-"};
     fs::path dir_;
 };
 

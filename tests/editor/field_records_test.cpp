@@ -1,6 +1,6 @@
-// The save moves each field's FIELDIN.DAT record with its field: through the line operations
-// and typing the painter did, in one unit with the form, and it asks before it overwrites a
-// form that another copy stored meanwhile.
+// The save moves each field's FIELDIN.DAT record and attributes with its field: through the
+// line operations and typing the painter did, in one unit with the form, and it asks before it
+// overwrites a form that another copy stored meanwhile.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -76,6 +76,31 @@ protected:
                                          fieldRecord("0301", "CM-      SALES              "),
                                          fieldRecord("0401", "CM-      GONE              Y")})
             ASSERT_TRUE(fields.write(r).isOk());
+        // Attributes on the first and last fields and on the one gone, each with its help
+        // naming its field.
+        std::vector<std::pair<std::string, std::string>> old_;
+        ASSERT_TRUE(fields.readAttributeTexts("CUST  ", old_).isOk());
+        for (const auto& entry : old_)
+            ASSERT_TRUE(fields.storeAttributeText(FieldKey(entry.first), "").isOk());
+        for (const auto& [suffix, help] : {std::pair{"0101", "CUST-NO"}, std::pair{"0301", "SALES"},
+                                           std::pair{"0401", "GONE"}}) {
+            FieldAttributes a;
+            a.required = true;
+            a.help = help;
+            ASSERT_TRUE(
+                fields.storeAttributes(FieldKey("CUST    " + std::string(suffix)), a).isOk());
+        }
+    }
+
+    // Each field's attributes: its key's last four characters to its help.
+    static Records attributes() {
+        FieldStore fields;
+        EXPECT_TRUE(fields.openExisting().isOk());
+        std::vector<KeyedAttributes> all;
+        EXPECT_TRUE(fields.readAttributesWithPrefix("CUST  ", all).isOk());
+        Records out;
+        for (const KeyedAttributes& a : all) out[a.key.str().substr(8, 4)] = a.attributes.help;
+        return out;
     }
 
     static Records records() {
@@ -147,6 +172,12 @@ TEST_F(FieldRecordsTest, EachFieldKeepsItsRecordThroughTheLineOperations) {
         ASSERT_NO_FATAL_FAILURE(reset());
         EXPECT_EQ(edit(c.keys), EditorExit::Saved);
         EXPECT_EQ(records(), c.after);
+        // The attributes go with the first and last fields; the gone field's are dropped.
+        Records expected;
+        for (const auto& [suffix, record] : c.after)
+            for (const char* name : {"CUST-NO", "SALES"})
+                if (record.starts_with(std::string(name) + "/")) expected[suffix] = name;
+        EXPECT_EQ(attributes(), expected);
     }
 }
 
@@ -183,10 +214,12 @@ TEST_F(FieldRecordsTest, AChangedFormOnFileIsOverwrittenOnlyWhenTheUserSaysSo) {
     }
 }
 
-// What the next run sees: the form's row 4 and every record of the form, after settling.
+// What the next run sees: the form's row 4, every record and every attribute text, after
+// settling.
 struct Library {
     std::string row4;
     Records records;
+    Records attributes;
     friend bool operator==(const Library&, const Library&) = default;
 };
 
@@ -199,12 +232,15 @@ Library libraryNow() {
     FormRecord form;
     form.name = FormName("CUST");
     EXPECT_TRUE(forms.read(form).isOk());
-    Library now{form.line(4).str(), {}};
+    Library now{form.line(4).str(), {}, {}};
     // Every record in the file, the notes of a unit included: settled, there are none.
     FieldRecordText record;
     FileStatus s = fields.startAfter("");
     while (s.isOk() && (s = fields.readNext(record)).isOk())
         now.records[record.str().substr(0, 12)] = record.str();
+    std::vector<std::pair<std::string, std::string>> texts;
+    EXPECT_TRUE(fields.readAttributeTexts("", texts).isOk());
+    now.attributes = Records(texts.begin(), texts.end());
     return now;
 }
 
@@ -244,6 +280,7 @@ TEST_F(FieldRecordsTest, ASaveKilledAnywhereLeavesTheOldFormOrTheNew) {
     }
     const Library after = libraryNow();
     ASSERT_NE(after.records, before.records);
+    ASSERT_NE(after.attributes, before.attributes);
     std::string outcomes;
     for (int n = 1; n <= points + 1; ++n) {
         restore();

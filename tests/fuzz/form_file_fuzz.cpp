@@ -21,7 +21,7 @@ constexpr std::string_view fileName = "fuzz.kform";
 void checkText(std::string_view text) {
     const FormFileReading r = parseFormFile(text, fileName);
     if (!r.ok()) {
-        const std::string& e = r.error;
+        const std::string e = r.failure.text();
         FUZZ_CHECK(e.starts_with(std::string(fileName) + ":"), e);
         FUZZ_CHECK(e.find('\n') == std::string::npos, e);
         const std::size_t digits = fileName.size() + 1;
@@ -47,7 +47,7 @@ void checkText(std::string_view text) {
     FUZZ_CHECK(!formFileProblem(file), "accepted text \"" + shown(text) + "\"");
     const std::string written = writeFormFile(file);
     const FormFileReading again = parseFormFile(written, fileName);
-    FUZZ_CHECK(again.ok(), again.error + "\n" + shown(written));
+    FUZZ_CHECK(again.ok(), again.failure.text() + "\n" + shown(written));
     FUZZ_CHECK(*again.file == file, "text \"" + shown(text) + "\" read back differently");
     FUZZ_CHECK(writeFormFile(*again.file) == written, shown(written));
 }
@@ -109,7 +109,7 @@ void checkForm(std::string_view data) {
     if (formFileProblem(f)) return;
     const std::string written = writeFormFile(f);
     const FormFileReading back = parseFormFile(written, fileName);
-    FUZZ_CHECK(back.ok(), back.error + "\n" + shown(written));
+    FUZZ_CHECK(back.ok(), back.failure.text() + "\n" + shown(written));
     FUZZ_CHECK(*back.file == f, "form from \"" + shown(data) + "\" read back differently");
     FUZZ_CHECK(writeFormFile(*back.file) == written, shown(written));
 }

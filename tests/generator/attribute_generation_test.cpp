@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -52,16 +51,11 @@ class AttributeGeneration : public ::testing::TestWithParam<Dialect> {
 public:
     void SetUp() override {
         if (!tests::cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-        dir = test_support::makeTempDir("korvante-attributes-");
+        dir = scratch_.path();
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        if (dir.empty()) return;
-        if (HasFailure())
-            std::cout << "generated files kept in " << dir.string() << "\n";
-        else
-            fs::remove_all(dir);
-    }
+    void TearDown() override { scratch_.release(); }
+    test_support::ScratchDir scratch_{"korvante-attributes-"};
     fs::path dir;
 };
 

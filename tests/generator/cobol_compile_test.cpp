@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,17 +63,12 @@ class CobolCompile : public ::testing::TestWithParam<CompileCase> {
 public:
     void SetUp() override {
         if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-        dir = test_support::makeTempDir("korvante-cobc-");
+        dir = scratch_.path();
         ASSERT_FALSE(dir.empty());
     }
     // A failing case keeps its directory, so that the program and the log can be read.
-    void TearDown() override {
-        if (dir.empty()) return;
-        if (HasFailure())
-            std::cout << "generated files kept in " << dir.string() << "\n";
-        else
-            fs::remove_all(dir);
-    }
+    void TearDown() override { scratch_.release(); }
+    test_support::ScratchDir scratch_{"korvante-cobc-"};
     fs::path dir;
 };
 
@@ -145,7 +139,8 @@ std::string commaSeparated(int n) {
 // form does not, and its warnings say why.
 TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-    const fs::path dir = test_support::makeTempDir("korvante-cobc-");
+    const test_support::ScratchDir scratch("korvante-cobc-");
+    const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
     const CompileCase c{
         "RejectedPictures",
@@ -192,10 +187,6 @@ TEST(CobolCompileScreenDialect, PicturesGnuCobolRejectsStillCompile) {
             EXPECT_EQ(w.problem, CompileProblem::ClassicEntry) << w.text;
     }
     EXPECT_EQ(rejected, 7u);
-    if (HasFailure())
-        std::cout << "generated files kept in " << dir.string() << "\n";
-    else
-        fs::remove_all(dir);
 }
 
 // With every warning of cobc on (-Wall), the sample program of each dialect (the example form
@@ -205,7 +196,8 @@ TEST(CobolCompileAllWarnings, OnlyTheTwoOfTheRecordLayout) {
     if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
     for (const Dialect dialect : {Dialect::Classic, Dialect::Screen}) {
         SCOPED_TRACE(dialect == Dialect::Classic ? "classic" : "screen");
-        const fs::path dir = test_support::makeTempDir("korvante-cobc-");
+        const test_support::ScratchDir scratch("korvante-cobc-");
+        const fs::path& dir = scratch.path();
         ASSERT_FALSE(dir.empty());
         const tests::CompiledForm out = compileCase(
             dir, CompileCase{"Example", tests::exampleForm(), custDefaults, "CUST-", {}, {}},
@@ -221,10 +213,6 @@ TEST(CobolCompileAllWarnings, OnlyTheTwoOfTheRecordLayout) {
         EXPECT_EQ(warnings, (std::vector<std::string>{
                                 "warning: LABEL RECORDS is obsolete in GnuCOBOL [-Wobsolete]",
                                 "warning: VALUE OF is obsolete in GnuCOBOL [-Wobsolete]"}));
-        if (HasFailure())
-            std::cout << "generated files kept in " << dir.string() << "\n";
-        else
-            fs::remove_all(dir);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <optional>
 #include <set>
 #include <string>
@@ -458,16 +457,11 @@ using CauseInDialect = std::tuple<Cause, Dialect>;
 class CompileCauses : public ::testing::TestWithParam<CauseInDialect> {
 protected:
     void SetUp() override {
-        dir_ = test_support::makeTempDir("korvante-causes-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        if (dir_.empty()) return;
-        if (HasFailure())
-            std::cout << "generated files kept in " << dir_.string() << "\n";
-        else
-            fs::remove_all(dir_);
-    }
+    void TearDown() override { scratch_.release(); }
+    test_support::ScratchDir scratch_{"korvante-causes-"};
     fs::path dir_;
 };
 
@@ -524,10 +518,8 @@ TEST(CompileChecks, FieldWarningsNameTheFormLineAndColumn) {
     const Form form = Form().row(2, " A 99-9").row(7, "     B 9Z");
     tests::StubSource source;
     const tests::CompiledForm out = [&] {
-        const fs::path dir = test_support::makeTempDir("korvante-causes-");
-        tests::CompiledForm o = tests::compileForm(dir, form, custDefaults, source);
-        fs::remove_all(dir);
-        return o;
+        const test_support::ScratchDir scratch("korvante-causes-");
+        return tests::compileForm(scratch.path(), form, custDefaults, source);
     }();
     ASSERT_EQ(out.warnings.size(), 2u);
     EXPECT_EQ(out.warnings[0].line, 4);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,10 +15,6 @@ namespace korvante {
 namespace {
 
 using test_support::readFile;
-
-std::string makeTempDir() {
-    return test_support::makeTempDir("korvante-modules-").string();
-}
 
 constexpr Module allModules[] = {Module::Formout,  Module::Formout1, Module::Formout2,
                                  Module::Formout3, Module::Formout4, Module::Formout6,
@@ -34,7 +29,8 @@ void generateInto(ModuleSink& sink) {
 }
 
 TEST(ModuleFiles, WritesEveryModuleAnewWithoutTrailingSpaces) {
-    const std::string dir = makeTempDir();
+    const test_support::ScratchDir scratch("korvante-modules-");
+    const std::string dir = scratch.path().string();
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/FORMOUT") << "an older, longer generation\n\n\n\n\n\n\n\n\n\n\n";
 
@@ -48,7 +44,6 @@ TEST(ModuleFiles, WritesEveryModuleAnewWithoutTrailingSpaces) {
         EXPECT_EQ(text, expected.text(m)) << moduleFileName(m);
         EXPECT_EQ(text.find(" \n"), std::string::npos) << moduleFileName(m);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ModuleFiles, ReportsFilesThatCannotBeCreatedOrWritten) {
@@ -78,19 +73,20 @@ TEST(ModuleFiles, ReportsFilesThatCannotBeCreatedOrWritten) {
           "FORMOUT8: cannot create: No such file or directory"}},
     };
     for (const auto& c : cases) {
-        const std::string dir = makeTempDir();
+        const test_support::ScratchDir scratch("korvante-modules-");
+        const std::string dir = scratch.path().string();
         ASSERT_FALSE(dir.empty());
         c.prepare(dir);
         ModuleFiles files(dir);
         generateInto(files);
         EXPECT_EQ(failureTexts(files.close()), c.failures) << c.what;
         EXPECT_EQ(failureTexts(files.close()), c.failures) << c.what << ", asked again";
-        std::filesystem::remove_all(dir);
     }
 }
 
 TEST(ModuleFiles, RepeatedWriteErrorsGiveOneLine) {
-    const std::string dir = makeTempDir();
+    const test_support::ScratchDir scratch("korvante-modules-");
+    const std::string dir = scratch.path().string();
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(symlink("/dev/full", (dir + "/FORMOUT").c_str()), 0);
     ModuleFiles files(dir);
@@ -98,7 +94,6 @@ TEST(ModuleFiles, RepeatedWriteErrorsGiveOneLine) {
     for (int i = 0; i < 20000; ++i) files.writeLine(Module::Formout, std::string(80, 'X'));
     EXPECT_EQ(failureTexts(files.close()),
               std::vector<std::string>{"FORMOUT: cannot write: No space left on device"});
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

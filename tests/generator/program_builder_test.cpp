@@ -34,10 +34,10 @@ const GenerationParameters custupd = parameters("CUSTUPD.CBL", "CUST", "CM-REC",
 class ProgramBuilder : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = test_support::makeTempDir("korvante-builder-").string();
+        dir = scratch_.path().string();
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch_.release(); }
 
     void write(const std::string& name, const std::string& text) const {
         test_support::writeFile(dir + "/" + name, text);
@@ -59,6 +59,8 @@ public:
             write(m, line + "\n");
         }
     }
+
+    test_support::ScratchDir scratch_{"korvante-builder-"};
 
     std::string dir;
 };

@@ -144,13 +144,10 @@ void expectWorkingProgram(const fs::path& root) {
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test_support::makeTempDir("korv-install-");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { scratch_.release(); }
 
     // cmake --install --strip of this build tree, as make install runs it, under dir_/prefix (a
     // path with a space, as a home directory may have).
@@ -161,6 +158,8 @@ protected:
         EXPECT_EQ(r.status, 0) << describe(r);
         return prefix;
     }
+
+    test_support::ScratchDir scratch_{"korv-install-"};
 
     fs::path dir_;
 };

@@ -46,7 +46,7 @@ std::string documentedExample() {
 
 FormFile parsedOrFail(std::string_view text) {
     FormFileReading r = parseFormFile(text, "t.kform");
-    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.ok()) << r.failure.text();
     return r.ok() ? *r.file : FormFile{};
 }
 
@@ -230,7 +230,7 @@ TEST(FormFile, RandomFormsRoundTripExactly) {
         ASSERT_EQ(formFileProblem(f), std::nullopt);
         const std::string text = writeFormFile(f);
         const FormFileReading back = parseFormFile(text, "r.kform");
-        ASSERT_TRUE(back.ok()) << back.error << "\n" << text;
+        ASSERT_TRUE(back.ok()) << back.failure.text() << "\n" << text;
         EXPECT_EQ(*back.file, f) << text;
         EXPECT_EQ(writeFormFile(*back.file), text);
         records += f.fields.size();
@@ -422,7 +422,7 @@ TEST(FormFile, StrictReaderNamesTheFileTheLineAndTheFault) {
         SCOPED_TRACE(c.text);
         const FormFileReading r = parseFormFile(c.text, "cust.kform");
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.failure.text(), c.error);
     }
 }
 
@@ -613,7 +613,7 @@ TEST(FormFileVersion2, TextEditsKeepEveryNameWithItsField) {
         SCOPED_TRACE(c.what);
         const std::string text = exampleWithLines(c.edit);
         const FormFileReading r = parseFormFile(text, "cust.kform");
-        ASSERT_TRUE(r.ok()) << r.error << "\n" << text;
+        ASSERT_TRUE(r.ok()) << r.failure.text() << "\n" << text;
         EXPECT_EQ(namesOf(*r.file), c.names) << text;
     }
 }
@@ -665,7 +665,7 @@ TEST(FormFileVersion2, StrictReaderNamesTheFieldLine) {
         SCOPED_TRACE(c.text);
         const FormFileReading r = parseFormFile(c.text, "c.kform");
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.failure.text(), c.error);
     }
 }
 
@@ -742,13 +742,14 @@ TEST(FormFileVersion2, BadAttributeLinesAreRefused) {
         SCOPED_TRACE(c.line);
         const FormFileReading r = parseFormFile(good + c.line + "\n", "c.kform");
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.error, "c.kform:8: " + c.error);
+        EXPECT_EQ(r.failure.text(), "c.kform:8: " + c.error);
     }
     // An attribute on a line without fields (form line 1 is never generated).
     const FormFileReading top =
         parseFormFile("korvante form 2\nform: A\n\n| XXXX\n@2 secure: yes\n", "t.kform");
-    EXPECT_EQ(top.error, "t.kform:5: no field starts in column 2 of form line 1 (fields of form "
-                         "lines 3 to 22 have attributes)");
+    EXPECT_EQ(top.failure.text(),
+              "t.kform:5: no field starts in column 2 of form line 1 (fields of form "
+              "lines 3 to 22 have attributes)");
 }
 
 // A version 1 file reads as the same form; written again it is version 2.

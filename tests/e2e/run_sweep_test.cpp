@@ -727,17 +727,20 @@ TEST_F(RunSweep, SeededFormsWithRandomAttributesBehaveUnlessTheChecksWarn) {
             // After a restart: the values taken, none of those refused. The classic program
             // shows a secure field of a record on file as asterisks (a number as zeros); the
             // entry of the first field after the key, under way by then, shows an asterisk for
-            // each character the field holds.
+            // each character the field holds (and a number of zero as its zeros).
             if (dialect == Dialect::Classic)
                 for (auto& entries : records)
                     for (std::size_t i = 1; i < fields.size(); ++i) {
                         const Field& f = fields[i].field;
                         if (!fields[i].attributes.secure) continue;
                         const std::size_t w = std::size_t(f.width());
+                        const bool zero =
+                            entries[i].typed.find_first_not_of('0') == std::string::npos;
                         if (i == 1)
                             entries[i].shown =
-                                f.numeric() ? std::string(w, '*')
-                                            : padded(std::string(entries[i].typed.size(), '*'), f);
+                                f.numeric()
+                                    ? std::string(w, zero ? '0' : '*') // GnuCOBOL shows a zero
+                                    : padded(std::string(entries[i].typed.size(), '*'), f);
                         else
                             entries[i].shown = std::string(w, f.numeric() ? '0' : '*');
                     }

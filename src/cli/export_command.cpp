@@ -58,7 +58,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
     const auto text = formFileText(console, form, fields);
     if (!text) return exitFailure;
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
-        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
+        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r);
         return exitSuccess;
     }
     console.data(*text);
@@ -67,7 +67,7 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
-    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
+    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r);
     // The files are made durable and given their names a batch at a time; the list names each
     // once it is in place. The larger the batch, the more files each sync of the disk serves
     // (a batch holds its texts on disk, not in memory); the first ones are smaller, so that

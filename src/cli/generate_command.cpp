@@ -104,7 +104,7 @@ int runGenerate(Console& console, const Arguments& args) {
     if (FileResult r =
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !r.ok())
-        return console.fail(r.text());
+        return console.fail(r);
     if (skeleton) {
         if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
             !problem.empty())
@@ -115,8 +115,7 @@ int runGenerate(Console& console, const Arguments& args) {
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
     // then every field found or created while the modules are written.
     FieldStore fields;
-    if (FileStatus s = fields.open(fieldLibrary); !s.isOk())
-        return console.fail(fields.failure(s).text());
+    if (FileStatus s = fields.open(fieldLibrary); !s.isOk()) return console.fail(fields.failure(s));
     GenerationParameters params;
     if (FileStatus s = loadParameters(fields, *name, params); !s.isOk()) {
         console.message(fields.failure(s).text());

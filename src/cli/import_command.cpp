@@ -268,8 +268,7 @@ public:
     // Reads the files again and stores them, as judged.
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (FileResult r = openForms(); !r.ok()) return console_.fail(r);
-        if (FileStatus s = forms_.beginBatch(); !s.isOk())
-            return console_.fail(forms_.failure(s).text());
+        if (FileStatus s = forms_.beginBatch(); !s.isOk()) return console_.fail(forms_.failure(s));
         if (!openFields(judged)) return abandon({});
         // With FIELDIN.DAT the forms and their records are one unit of the whole call.
         if (fieldsOpen_) {
@@ -306,15 +305,13 @@ public:
         if (!read || failed) return abandon({});
         if (done != judged.files) return abandon("the files changed while they were imported");
         if (unit_) {
-            if (FileStatus s = unit_->commit(); !s.isOk())
-                return console_.fail(unit_->failure().text());
+            if (FileStatus s = unit_->commit(); !s.isOk()) return console_.fail(unit_->failure());
             return exitSuccess;
         }
         // The forms alone: written to the log first (a full disk is told as the system tells
         // it), then committed; a failure stores none of them.
         if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(forms_.failure(s).text());
-        if (FileStatus s = forms_.commitBatch(); !s.isOk())
-            return console_.fail(forms_.failure(s).text());
+        if (FileStatus s = forms_.commitBatch(); !s.isOk()) return console_.fail(forms_.failure(s));
         return exitSuccess;
     }
 

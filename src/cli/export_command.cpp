@@ -2,6 +2,7 @@
 // directory.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/checked.h"
 #include "core/paths.h"
 #include "library/form_operations.h"
 
@@ -17,19 +19,15 @@ namespace korvante::cli {
 
 namespace {
 
-// The text of the form file, or nothing after the message. fields: FIELDIN.DAT when it is
-// open.
-std::optional<std::string> formFileText(Console& console, const FormRecord& form,
-                                        FieldStore* fields) {
+// The text of the form file. fields: FIELDIN.DAT when it is open. The records and attributes
+// that no form file holds are left out with a warning each.
+Checked<std::string> formFileText(Console& console, const FormRecord& form, FieldStore* fields) {
     std::vector<FieldRecordText> records;
     std::vector<KeyedAttributes> attributes;
     if (fields != nullptr) {
         FileStatus s = readFormRecords(*fields, form.name, records);
         if (s.isOk()) s = fields->readAttributesWithPrefix(formKeyPrefix(form.name), attributes);
-        if (!s.isOk()) {
-            console.message(fields->failure(s).text());
-            return std::nullopt;
-        }
+        if (!s.isOk()) return fields->failure(s);
     }
     const FormFileOfLibrary file = formFileOf(form, records, attributes);
     for (const std::string& key : file.leftOut)
@@ -44,10 +42,9 @@ std::optional<std::string> formFileText(Console& console, const FormRecord& form
         console.message("warning: form " + quoted(form.name) + ": the attributes under \"" + key +
                         "\" in " + fieldLibrary + " are left out: no field of the form has " +
                         "their ordinals, and no generation reads them");
-    if (auto problem = formFileProblem(file.file)) {
-        console.message("form " + quoted(form.name) + " cannot be exported: " + *problem);
-        return std::nullopt;
-    }
+    if (auto problem = formFileProblem(file.file))
+        return FileResult::failure("", "form " + quoted(form.name) +
+                                           " cannot be exported: " + *problem);
     return writeFormFile(file.file);
 }
 
@@ -55,8 +52,8 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
               FieldStore* fields) {
     FormRecord form;
     if (FileResult r = readForm(forms, name, form); !r.ok()) return console.fail(r);
-    const auto text = formFileText(console, form, fields);
-    if (!text) return exitFailure;
+    const Checked<std::string> text = formFileText(console, form, fields);
+    if (!text.ok()) return console.fail(text.failure());
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
         if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r);
         return exitSuccess;
@@ -93,8 +90,9 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     // One form at a time: the memory does not grow with the library.
     const FileStatus read = forEachForm(forms, [&](const FormRecord& form) {
         progress.step(done++);
-        const auto text = formFileText(console, form, fields);
-        if (!text) {
+        const Checked<std::string> text = formFileText(console, form, fields);
+        if (!text.ok()) {
+            console.message(text.failure().text());
             status = exitFailure;
             return true; // the other forms are exported all the same
         }

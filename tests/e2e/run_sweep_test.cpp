@@ -685,6 +685,9 @@ TEST_F(RunSweep, SeededFormsWithRandomAttributesBehaveUnlessTheChecksWarn) {
             for (std::size_t i = 0; i < form.fields.size(); ++i) {
                 AttributedField af{form.fields[i], form.literals[i].second, {}};
                 af.attributes = randomAttributes(r, af.field, i == 0, af.faulty);
+                // The classic entry shows the zeros of a secure number, and the checks say so.
+                if (dialect == Dialect::Classic && af.field.numeric() && af.attributes.secure)
+                    af.faulty = true;
                 faulty = faulty || af.faulty;
                 // One field a line: the line's ordinal is the field's.
                 stored.push_back({int(i) + 1, 1, af.attributes});
@@ -725,24 +728,18 @@ TEST_F(RunSweep, SeededFormsWithRandomAttributesBehaveUnlessTheChecksWarn) {
                 ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
             }
             // After a restart: the values taken, none of those refused. The classic program
-            // shows a secure field of a record on file as asterisks (a number as zeros); the
-            // entry of the first field after the key, under way by then, shows an asterisk for
-            // each character the field holds (and a number of zero as its zeros).
+            // shows a secure text of a record on file as asterisks; the entry of the first
+            // field after the key, under way by then, shows an asterisk for each character the
+            // field holds. (A secure number is not run in the classic dialect: the checks note
+            // that its entry shows zeros.)
             if (dialect == Dialect::Classic)
                 for (auto& entries : records)
                     for (std::size_t i = 1; i < fields.size(); ++i) {
                         const Field& f = fields[i].field;
                         if (!fields[i].attributes.secure) continue;
-                        const std::size_t w = std::size_t(f.width());
-                        const bool zero =
-                            entries[i].typed.find_first_not_of('0') == std::string::npos;
-                        if (i == 1)
-                            entries[i].shown =
-                                f.numeric()
-                                    ? std::string(w, zero ? '0' : '*') // GnuCOBOL shows a zero
-                                    : padded(std::string(entries[i].typed.size(), '*'), f);
-                        else
-                            entries[i].shown = std::string(w, f.numeric() ? '0' : '*');
+                        entries[i].shown =
+                            i == 1 ? padded(std::string(entries[i].typed.size(), '*'), f)
+                                   : std::string(std::size_t(f.width()), '*');
                     }
             TmuxSession p(compiledProgram(program));
             ASSERT_TRUE(p.started()) << p.startError();

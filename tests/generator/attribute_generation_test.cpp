@@ -108,6 +108,7 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         const char* picture;
         const char* attributes;
         const char* warning; // empty: none
+        Dialect dialect = Dialect::Screen;
     };
     const Case cases[] = {
         {"999", "min: 10\nmax: 5\n", "min 10 is above max 5: no value is taken"},
@@ -129,6 +130,12 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         {"XXX", "background: 7\n", ""},
         {"XXX", "highlight: yes\nlowlight: yes\n",
          "highlight and lowlight together: cobc takes one, highlight is written"},
+        {"999", "secure: yes\n",
+         "secure: the classic entry shows a 0 typed and a number of zero; the screen dialect "
+         "hides them",
+         Dialect::Classic},
+        {"XXX", "secure: yes\n", "", Dialect::Classic},
+        {"999", "secure: yes\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.attributes);
@@ -139,8 +146,8 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         MemoryModules modules;
         static_cast<void>(generateModules(form.text(), ScreenMode::Screen,
                                           tests::dialogParameters("CUST", "CUST-", "1", "P"),
-                                          settled, modules, Dialect::Screen));
-        const auto problems = attributeProblems(settled.fields());
+                                          settled, modules, c.dialect));
+        const auto problems = attributeProblems(settled.fields(), c.dialect);
         if (*c.warning == '\0') {
             EXPECT_TRUE(problems.empty()) << problems.front().what;
         } else {

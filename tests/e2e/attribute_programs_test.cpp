@@ -195,6 +195,8 @@ TEST_P(AttributePrograms, LookChecksHelpSecureAndDefaultsAsTypedAndReadBack) {
         return true;
     })) << p.screenDump();
     ASSERT_NO_FATAL_FAILURE(waitIn(p, name, "The name as written on the letters"));
+    // A record on file shows every field with its look before the field is entered.
+    expectLooks(p, dialect, looks);
     p.sendKeys("Escape");
     ASSERT_TRUE(p.waitForCursor(key.row, key.column)) << p.screenDump();
     p.sendKeys("Escape");

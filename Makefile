@@ -109,8 +109,10 @@ bench-smoke:
 
 # The compile sweep: COUNT random forms from seed SEED, generated in both dialects (or the one
 # SWEEP_DIALECT names) and compiled with cobc -x in JOBS threads (see
-# tests/sweep/compile_sweep.cpp; make test runs seeds 1 to 320 in both).
-# Then the run sweep: RUN_COUNT random forms from seed SEED, each run in tmux in both dialects
+# tests/sweep/compile_sweep.cpp; half of the forms have random field attributes; make test runs
+# seeds 1 to 320 in both).
+# Then the run sweep: RUN_COUNT random forms from seed SEED, each run in tmux in both dialects,
+# once without attributes and once (other forms) with random ones
 # (tests/e2e/run_sweep_test.cpp; make test runs seeds 1 to 3).
 SEED ?= 1
 COUNT ?= 2000

@@ -17,7 +17,7 @@ int runDelete(Console& console, const Arguments& args) {
     if (status.isOk()) return exitSuccess;
     if (status.isInvalidKey())
         return console.fail(formLibrary + ": no form named " + quoted(*name));
-    return console.fail(forms.failure(status).text());
+    return console.fail(forms.failure(status));
 }
 
 constexpr Synopsis synopses[] = {{"delete NAME", "delete the form"}};
@@ -28,7 +28,8 @@ const Command deleteCommand = {
     .name = "delete",
     .usage = "korvante [-C DIR] delete NAME",
     .synopses = synopses,
-    .description = "Deletes the form from FORMIN.DAT, as F5 does; its field records stay.\n",
+    .description = "Deletes the form from FORMIN.DAT, as F5 does; its field records and\n"
+                   "attributes stay.\n",
     .options = {},
     .run = runDelete,
 };

@@ -12,6 +12,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/checked.h"
 #include "core/parallel.h"
 #include "core/paths.h"
 #include "library/form_operations.h"
@@ -36,28 +37,27 @@ FileResult readFields(FieldStore* fields, FormWithFields& in) {
     return {};
 }
 
-// The text of the form file, or nothing when it cannot be written; the warnings and the
-// reason go to messages. Reads no file, so that many forms can be turned into text at once.
-std::optional<std::string> formFileText(const FormWithFields& in,
-                                        std::vector<std::string>& messages) {
+// The text of the form file. The records and attributes that no form file holds are left out
+// with a warning each, in warnings. Reads no file, so that many forms can be turned into text
+// at once.
+Checked<std::string> formFileText(const FormWithFields& in, std::vector<std::string>& warnings) {
     const FormRecord& form = in.form;
     const FormFileOfLibrary file = formFileOf(form, in.records, in.attributes);
     for (const std::string& key : file.leftOut)
-        messages.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
+        warnings.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
                            "\" of " + fieldLibrary + " is left out: a form file holds fields " +
                            "01 to 99 on lines 01 to 99, and no generation reads it");
     for (const std::string& key : file.unplaced)
-        messages.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
+        warnings.push_back("warning: form " + quoted(form.name) + ": the record \"" + key +
                            "\" of " + fieldLibrary + " is left out: no field of the form has " +
                            "its ordinals, and no generation reads it");
     for (const std::string& key : file.unplacedAttributes)
-        messages.push_back("warning: form " + quoted(form.name) + ": the attributes under \"" +
+        warnings.push_back("warning: form " + quoted(form.name) + ": the attributes under \"" +
                            key + "\" in " + fieldLibrary + " are left out: no field of the " +
                            "form has their ordinals, and no generation reads them");
-    if (auto problem = formFileProblem(file.file)) {
-        messages.push_back("form " + quoted(form.name) + " cannot be exported: " + *problem);
-        return std::nullopt;
-    }
+    if (auto problem = formFileProblem(file.file))
+        return FileResult::failure("", "form " + quoted(form.name) +
+                                           " cannot be exported: " + *problem);
     return writeFormFile(file.file);
 }
 
@@ -65,13 +65,13 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
               FieldStore* fields) {
     FormWithFields in;
     if (FileResult r = readForm(forms, name, in.form); !r.ok()) return console.fail(r);
-    if (FileResult r = readFields(fields, in); !r.ok()) return console.fail(r.text());
-    std::vector<std::string> messages;
-    const auto text = formFileText(in, messages);
-    for (const std::string& message : messages) console.message(message);
-    if (!text) return exitFailure;
+    if (FileResult r = readFields(fields, in); !r.ok()) return console.fail(r);
+    std::vector<std::string> warnings;
+    const Checked<std::string> text = formFileText(in, warnings);
+    for (const std::string& warning : warnings) console.message(warning);
+    if (!text.ok()) return console.fail(text.failure());
     if (auto file = args.value("output"); file && !console.isOutput(*file)) {
-        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r.text());
+        if (FileResult r = replaceFile(*file, *text); !r.ok()) return console.fail(r);
         return exitSuccess;
     }
     console.data(*text);
@@ -81,14 +81,14 @@ int exportOne(Console& console, const Arguments& args, const FormName& name, For
 // One form of export --all, from its reading to its text.
 struct FormExport {
     FormWithFields in;
-    std::vector<std::string> messages; // in the order they are told
-    bool read = true;                  // its fields could be read
-    std::optional<std::string> text;   // unless it cannot be written
+    std::vector<std::string> warnings; // in the order they are told
+    FileResult failure;                // why its fields could not be read or its text made
+    std::string text;
 };
 
 int exportAll(Console& console, const std::string& directory, FormStore& forms,
               FieldStore* fields) {
-    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r.text());
+    if (FileResult r = ensureDirectory(directory); !r.ok()) return console.fail(r);
     // The files are made durable and given their names a batch at a time; the list names each
     // once it is in place. The larger the batch, the more files each sync of the disk serves
     // (a batch holds its texts on disk, not in memory); the first ones are smaller, so that
@@ -122,17 +122,23 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
     auto writeGroup = [&] {
         forEachInParallel(group.size(), textThreads, [&](std::size_t i) {
             FormExport& one = group[i];
-            if (one.read) one.text = formFileText(one.in, one.messages);
+            if (!one.failure.ok()) return;
+            Checked<std::string> text = formFileText(one.in, one.warnings);
+            if (text.ok())
+                one.text = std::move(*text);
+            else
+                one.failure = text.failure();
         });
         bool going = true;
         for (FormExport& one : group) {
             if (!going) break; // nothing of the rest is written
-            for (const std::string& message : one.messages) console.message(message);
+            for (const std::string& warning : one.warnings) console.message(warning);
             const std::string path =
                 joinPath(directory, fileNameOf(one.in.form.name) + std::string(formFileExtension));
-            if (!one.text) {
+            if (!one.failure.ok()) {
+                console.message(one.failure.text());
                 status = exitFailure; // the other forms are exported all the same
-            } else if (FileResult r = batch.add(path, *one.text); !r.ok()) {
+            } else if (FileResult r = batch.add(path, one.text); !r.ok()) {
                 console.message(r.text());
                 status = exitFailure;
                 going = false; // a directory that takes no file takes no other either
@@ -148,10 +154,7 @@ int exportAll(Console& console, const std::string& directory, FormStore& forms,
         progress.step(done++);
         FormExport& one = group.emplace_back();
         one.in.form = form;
-        if (FileResult r = readFields(fields, one.in); !r.ok()) {
-            one.messages.push_back(r.text());
-            one.read = false;
-        }
+        one.failure = readFields(fields, one.in);
         return group.size() < groupSize || writeGroup();
     });
     // The forms read before the end, or before a failing read, are written all the same, and

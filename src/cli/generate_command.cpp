@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/checked.h"
 #include "core/dialect.h"
 #include "core/file_names.h"
 #include "core/install_paths.h"
@@ -32,22 +34,21 @@ struct Skeleton {
 };
 
 // --skeleton, then the dialect's skeleton (FORMIN3 or FORMIN3S) in the working directory, then
-// the sample (installed, or the source tree's for the program in its build directory); nothing
-// after the message when none is there.
-std::optional<Skeleton> chooseSkeleton(Console& console, const Arguments& args, Dialect dialect) {
+// the sample (installed, or the source tree's for the program in its build directory). The
+// skeleton's path is shown as given, as the other lines of generate show it.
+Checked<Skeleton> chooseSkeleton(const Arguments& args, Dialect dialect) {
     if (auto given = args.value("skeleton")) {
         if (fileExists(*given)) return Skeleton{*given, "given with --skeleton"};
-        console.message(*given + ": no such file (the skeleton given with --skeleton)");
-        return std::nullopt;
+        return FileResult::failure("",
+                                   *given + ": no such file (the skeleton given with --skeleton)");
     }
     const std::string name(skeletonFileName(dialect));
     if (fileExists(name)) return Skeleton{name, "of the working directory"};
     const std::string installed = sampleSkeletonPath(runningExecutable(), name).string();
     if (fileExists(installed)) return Skeleton{installed, "the installed sample"};
-    console.message("no skeleton: no " + name +
-                    " in the working directory and no installed sample at " + installed +
-                    " (--skeleton FILE names one)");
-    return std::nullopt;
+    return FileResult::failure("", "no skeleton: no " + name +
+                                       " in the working directory and no installed sample at " +
+                                       installed + " (--skeleton FILE names one)");
 }
 
 // How a generation that ended short says so, last.
@@ -98,13 +99,14 @@ int runGenerate(Console& console, const Arguments& args) {
                             "generates it at 132 columns");
     std::optional<Skeleton> skeleton;
     if (mode == ScreenMode::Screen) {
-        skeleton = chooseSkeleton(console, args, dialect);
-        if (!skeleton) return exitFailure;
+        Checked<Skeleton> chosenSkeleton = chooseSkeleton(args, dialect);
+        if (!chosenSkeleton.ok()) return console.fail(chosenSkeleton.failure());
+        skeleton = std::move(*chosenSkeleton);
     }
     if (FileResult r =
             args.has("output") ? ensureDirectory(directory) : writableDirectory(directory);
         !r.ok())
-        return console.fail(r.text());
+        return console.fail(r);
     if (skeleton) {
         if (std::string problem = skeletonSizeProblem(skeleton->path, skeleton->path);
             !problem.empty())
@@ -115,8 +117,7 @@ int runGenerate(Console& console, const Arguments& args) {
     // As the painter's D path goes: FIELDIN.DAT, the parameter records (created when new),
     // then every field found or created while the modules are written.
     FieldStore fields;
-    if (FileStatus s = fields.open(fieldLibrary); !s.isOk())
-        return console.fail(fields.failure(s).text());
+    if (FileStatus s = fields.open(fieldLibrary); !s.isOk()) return console.fail(fields.failure(s));
     GenerationParameters params;
     if (FileStatus s = loadParameters(fields, *name, params); !s.isOk()) {
         console.message(fields.failure(s).text());

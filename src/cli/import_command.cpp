@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -37,6 +38,7 @@
 #include "cli/form_names.h"
 #include "cli/libraries.h"
 #include "cli/text_files.h"
+#include "core/checked.h"
 #include "core/paths.h"
 #include "core/quoting.h"
 #include "library/form_file.h"
@@ -60,6 +62,14 @@ std::string shownOperand(const std::string& path) {
     return path == standardInput ? std::string(standardInputName) : shownName(path);
 }
 
+// A failure of the operand path, at line when it is not 0; standard input is named in the
+// text, as it is no file name to quote.
+FileResult operandFailure(const std::string& path, std::string reason, int line = 0) {
+    if (path != standardInput) return FileResult::failureAt(path, line, std::move(reason));
+    const std::string at = line > 0 ? ":" + std::to_string(line) : "";
+    return FileResult::failure("", std::string(standardInputName) + at + ": " + reason);
+}
+
 struct Incoming {
     std::string path;
     FormRecord form;
@@ -68,11 +78,11 @@ struct Incoming {
     std::vector<KeyedAttributes> attributes; // from a form file
 };
 
-std::string openProblem(const std::string& path, FileStatus status) {
+FileResult openProblem(const std::string& path, FileStatus status) {
     const char* reason = status == FileStatus::missing()     ? "no such file"
                          : status == FileStatus::notUsable() ? "not a readable file"
                                                              : "cannot be opened";
-    return shownName(path) + ": " + reason;
+    return FileResult::failure(path, reason);
 }
 
 // All of standard input, up to limit bytes.
@@ -98,16 +108,14 @@ FileText readStandardInput(std::size_t limit) {
     }
 }
 
-// The form of a form file's text, or nothing after the message.
-std::optional<Incoming> formOfFile(Console& console, const std::string& path, std::string_view text,
-                                   const std::optional<FormName>& name) {
+// The form of a form file's text.
+Checked<Incoming> formOfFile(const std::string& path, std::string_view text,
+                             const std::optional<FormName>& name) {
     FormFileReading reading = parseFormFile(text, path);
     if (!reading.ok()) {
         // The operand as the import names it: standard input is no file name.
         const FileResult& fault = reading.failure;
-        console.message(shownOperand(path) + ":" + std::to_string(fault.line()) + ": " +
-                        fault.reason());
-        return std::nullopt;
+        return operandFailure(path, fault.reason(), fault.line());
     }
     FormFile& file = *reading.file;
     if (name) file.form.name = *name;
@@ -120,31 +128,22 @@ std::optional<Incoming> formOfFile(Console& console, const std::string& path, st
     return in;
 }
 
-void notAFormFile(Console& console, const std::string& shown) {
-    console.message(shown + ":1: not a form file (its first line is not \"korvante form 2\"); " +
-                    "--name NAME imports it as a text form, as F4 does");
+FileResult notAFormFile(const std::string& path) {
+    return operandFailure(path,
+                          "not a form file (its first line is not \"korvante form 2\"); "
+                          "--name NAME imports it as a text form, as F4 does",
+                          1);
 }
 
 // Standard input as a form: a form file, or with --name a text read as F4 reads a file.
-std::optional<Incoming> readStandardIncoming(Console& console,
-                                             const std::optional<FormName>& name) {
-    const std::string shown(standardInputName);
+Checked<Incoming> readStandardIncoming(const std::optional<FormName>& name) {
+    const std::string path(standardInput);
     const FileText whole = readStandardInput(formFileLimit);
-    if (!whole.ok()) {
-        console.message(whole.result.text());
-        return std::nullopt;
-    }
-    if (looksLikeFormFile(whole.text))
-        return formOfFile(console, std::string(standardInput), whole.text, name);
-    if (!name) {
-        notAFormFile(console, shown);
-        return std::nullopt;
-    }
+    if (!whole.ok()) return whole.result;
+    if (looksLikeFormFile(whole.text)) return formOfFile(path, whole.text, name);
+    if (!name) return notAFormFile(path);
     const TextForm text = readTextFormOf(whole.text);
-    if (text.readFailed) {
-        console.message(shown + ": input/output error");
-        return std::nullopt;
-    }
+    if (text.readFailed) return operandFailure(path, "input/output error");
     Incoming in;
     in.path = std::string(standardInput);
     in.form.lines = text.lines;
@@ -152,38 +151,21 @@ std::optional<Incoming> readStandardIncoming(Console& console,
     return in;
 }
 
-// The file as a form, or nothing after the message.
-std::optional<Incoming> readIncoming(Console& console, const std::string& path,
-                                     const std::optional<FormName>& name) {
-    if (path == standardInput) return readStandardIncoming(console, name);
-    const std::string shown = shownName(path);
+// The file as a form.
+Checked<Incoming> readIncoming(const std::string& path, const std::optional<FormName>& name) {
+    if (path == standardInput) return readStandardIncoming(name);
     const FileText start = readFileStart(path, headerBytes);
-    if (!start.ok()) {
-        console.message(start.result.text());
-        return std::nullopt;
-    }
+    if (!start.ok()) return start.result;
     if (looksLikeFormFile(start.text)) {
         const FileText whole = readTextFile(path, formFileLimit);
-        if (!whole.ok()) {
-            console.message(whole.result.text());
-            return std::nullopt;
-        }
-        return formOfFile(console, path, whole.text, name);
+        if (!whole.ok()) return whole.result;
+        return formOfFile(path, whole.text, name);
     }
-    if (!name) {
-        notAFormFile(console, shown);
-        return std::nullopt;
-    }
+    if (!name) return notAFormFile(path);
     // As F4 reads it: its first 21 lines become form lines 3 to 23.
     const TextForm text = readTextForm(path);
-    if (!text.openStatus.isOk()) {
-        console.message(openProblem(path, text.openStatus));
-        return std::nullopt;
-    }
-    if (text.readFailed) {
-        console.message(shown + ": input/output error");
-        return std::nullopt;
-    }
+    if (!text.openStatus.isOk()) return openProblem(path, text.openStatus);
+    if (text.readFailed) return operandFailure(path, "input/output error");
     Incoming in;
     in.path = path;
     in.form.lines = text.lines;
@@ -206,34 +188,30 @@ bool isFormFileName(const std::string& name) {
 
 // The files of the call in order: each operand, and for a directory each form file in it
 // (NAME.kform, as export --all writes them; hidden files left out) in the order of its
-// entries. each(path) returns false to stop; false when it stopped or after the message.
-bool forEachSource(Console& console, const std::vector<std::string>& operands,
-                   const std::function<bool(const std::string&)>& each) {
+// entries. each(path) gives a failure to stop with; the first failure, each's or a
+// directory's.
+FileResult forEachSource(const std::vector<std::string>& operands,
+                         const std::function<FileResult(const std::string&)>& each) {
     for (const std::string& operand : operands) {
         struct stat st {};
         if (::stat(operand.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            if (!each(operand)) return false;
+            if (FileResult r = each(operand); !r.ok()) return r;
             continue;
         }
         std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(operand.c_str()), ::closedir);
-        if (!dir) {
-            console.message(FileResult::systemFailure(operand, errno).text());
-            return false;
-        }
+        if (!dir) return FileResult::systemFailure(operand, errno);
         bool any = false;
         for (const dirent* entry; (entry = ::readdir(dir.get())) != nullptr;) {
             const std::string name = entry->d_name;
             if (!isFormFileName(name)) continue;
             any = true;
-            if (!each(joinPath(operand, name))) return false;
+            if (FileResult r = each(joinPath(operand, name)); !r.ok()) return r;
         }
-        if (!any) {
-            console.message(shownOperand(operand) + ": is a directory without form files (NAME" +
-                            std::string(formFileExtension) + ")");
-            return false;
-        }
+        if (!any)
+            return operandFailure(operand, "is a directory without form files (NAME" +
+                                               std::string(formFileExtension) + ")");
     }
-    return true;
+    return FileResult::done();
 }
 
 // Reads a file of the call as a form; standard input, which can be read once only, is kept
@@ -241,15 +219,15 @@ bool forEachSource(Console& console, const std::vector<std::string>& operands,
 class SourceReader {
 public:
     explicit SourceReader(const std::optional<FormName>& name) : name_(name) {}
-    std::optional<Incoming> read(Console& console, const std::string& path) {
-        if (path != standardInput) return readIncoming(console, path, name_);
-        if (!standard_) standard_ = readIncoming(console, path, name_);
-        return standard_;
+    Checked<Incoming> read(const std::string& path) {
+        if (path != standardInput) return readIncoming(path, name_);
+        if (!standard_) standard_ = readIncoming(path, name_);
+        return *standard_;
     }
 
 private:
     const std::optional<FormName>& name_;
-    std::optional<Incoming> standard_;
+    std::optional<Checked<Incoming>> standard_;
 };
 
 // The names of the files in the order they are read, in 16 bytes, whatever their number: the
@@ -298,47 +276,38 @@ public:
     // Reads the files again and stores them, as judged.
     int run(const std::vector<std::string>& operands, SourceReader& reader, const Judged& judged) {
         if (FileResult r = openForms(); !r.ok()) return console_.fail(r);
-        if (FileStatus s = forms_.beginBatch(); !s.isOk())
-            return console_.fail(forms_.failure(s).text());
-        if (!openFields(judged)) return abandon({});
+        if (FileStatus s = forms_.beginBatch(); !s.isOk()) return console_.fail(forms_.failure(s));
+        if (FileResult r = openFields(judged); !r.ok()) return abandon(r.text());
         // With FIELDIN.DAT the forms and their records are one unit of the whole call.
         if (fieldsOpen_) {
             unit_.emplace(forms_, fields_);
-            if (FileStatus s = unit_->begin(); !s.isOk()) {
-                console_.message(unit_->failure().text());
-                return abandon({});
-            }
+            if (FileStatus s = unit_->begin(); !s.isOk()) return abandon(unit_->failure().text());
         }
 
         Progress progress(console_, "import: storing", judged.files);
         NameSequence sequence;
         std::size_t done = 0;
-        bool failed = false;
-        const bool read = forEachSource(console_, operands, [&](const std::string& path) {
-            auto in = reader.read(console_, path);
-            if (!in || !store(*in)) {
-                failed = true;
-                return false;
-            }
+        const FileResult read = forEachSource(operands, [&](const std::string& path) {
+            const Checked<Incoming> in = reader.read(path);
+            if (!in.ok()) return in.failure();
+            if (FileResult r = store(*in); !r.ok()) return r;
             sequence.add(packed(in->form.name));
             progress.step(++done);
-            return true;
+            return FileResult::done();
         });
-        if (!read || failed) return abandon({});
+        if (!read.ok()) return abandon(read.text());
         // Files renamed, added, removed or giving other names since the first reading: what
         // was judged (one file a form) may no longer hold, and nothing is committed.
         if (done != judged.files || !(sequence == judged.sequence))
             return abandon("the files changed while they were imported");
         if (unit_) {
-            if (FileStatus s = unit_->commit(); !s.isOk())
-                return console_.fail(unit_->failure().text());
+            if (FileStatus s = unit_->commit(); !s.isOk()) return console_.fail(unit_->failure());
             return exitSuccess;
         }
         // The forms alone: written to the log first (a full disk is told as the system tells
         // it), then committed; a failure stores none of them.
         if (FileStatus s = forms_.flushBatch(); !s.isOk()) return abandon(forms_.failure(s).text());
-        if (FileStatus s = forms_.commitBatch(); !s.isOk())
-            return console_.fail(forms_.failure(s).text());
+        if (FileStatus s = forms_.commitBatch(); !s.isOk()) return console_.fail(forms_.failure(s));
         return exitSuccess;
     }
 
@@ -356,41 +325,33 @@ private:
     }
 
     // One form: a form on file stops the call with nothing stored, unless it is replaced.
-    // A form file's form comes with its records and attributes. False after the message.
-    bool store(const Incoming& in) {
+    // A form file's form comes with its records and attributes.
+    FileResult store(const Incoming& in) {
         FormRecord onFile;
         onFile.name = in.form.name;
         FileStatus s = forms_.read(onFile);
-        if (s.isOk() && !replace_) {
-            console_.message(shownOperand(in.path) + ": form " + quoted(in.form.name) +
-                             " is already in " + formLibrary + " (--replace replaces it)");
-            return false;
-        }
-        if (!s.isOk() && !s.isInvalidKey()) {
-            console_.message(forms_.failure(s).text());
-            return false;
-        }
+        if (s.isOk() && !replace_)
+            return operandFailure(in.path, "form " + quoted(in.form.name) + " is already in " +
+                                               formLibrary + " (--replace replaces it)");
+        if (!s.isOk() && !s.isInvalidKey()) return forms_.failure(s);
         if (in.formFile && unit_) {
-            if (unit_->replace(in.form, in.records, in.attributes).isOk()) return true;
-            console_.message(unit_->failure().text());
-            return false;
+            if (unit_->replace(in.form, in.records, in.attributes).isOk())
+                return FileResult::done();
+            return unit_->failure();
         }
-        if (s = storeForm(forms_, in.form, replace_); s.isOk()) return true;
-        console_.message(forms_.failure(s).text());
-        return false;
+        if (s = storeForm(forms_, in.form, replace_); !s.isOk()) return forms_.failure(s);
+        return FileResult::done();
     }
 
     // FIELDIN.DAT, when a form file has records for it or it may hold records to replace.
-    bool openFields(const Judged& judged) {
-        if (!judged.records && !(judged.formFiles && fileExists(fieldLibrary))) return true;
+    FileResult openFields(const Judged& judged) {
+        if (!judged.records && !(judged.formFiles && fileExists(fieldLibrary)))
+            return FileResult::done();
         FileStatus s = fields_.open(fieldLibrary);
         if (s.isOk()) s = fields_.beginBatch();
-        if (!s.isOk()) {
-            console_.message(fields_.failure(s).text());
-            return false;
-        }
+        if (!s.isOk()) return fields_.failure(s);
         fieldsOpen_ = true;
-        return true;
+        return FileResult::done();
     }
 
     // Nothing of the call is stored: both transactions rolled back.
@@ -410,24 +371,28 @@ private:
     std::optional<FormUnit> unit_; // with FIELDIN.DAT; declared after the stores it uses
 };
 
-// The message for a form in two files: the second file names the first. Found by reading the
-// files again, which only a call that fails does.
-std::string sameFormTwice(Console& console, const std::vector<std::string>& operands,
-                          SourceReader& reader, std::uint64_t twice) {
+// The failure of a form in two files: the second file names the first. Found by reading the
+// files again, which only a call that fails does; a file that no longer reads is told and
+// passed over.
+FileResult sameFormTwice(Console& console, const std::vector<std::string>& operands,
+                         SourceReader& reader, std::uint64_t twice) {
     std::string first;
-    std::string message;
-    static_cast<void>(forEachSource(console, operands, [&](const std::string& path) {
-        auto in = reader.read(console, path);
-        if (!in || packed(in->form.name) != twice) return true;
+    FileResult found;
+    const FileResult stopped = forEachSource(operands, [&](const std::string& path) {
+        const Checked<Incoming> in = reader.read(path);
+        if (!in.ok()) console.message(in.failure().text());
+        if (!in.ok() || packed(in->form.name) != twice) return FileResult::done();
         if (first.empty()) {
             first = path;
-            return true;
+            return FileResult::done();
         }
-        message = shownOperand(path) + ": form " + quoted(in->form.name) + " is also in " +
-                  shownOperand(first);
-        return false;
-    }));
-    return message.empty() ? "a form is in two of the files" : message;
+        found = operandFailure(path, "form " + quoted(in->form.name) + " is also in " +
+                                         shownOperand(first));
+        return found;
+    });
+    if (!found.ok()) return found;
+    if (!stopped.ok()) console.message(stopped.text());
+    return FileResult::failure("", "a form is in two of the files");
 }
 
 int runImport(Console& console, const Arguments& args) {
@@ -457,17 +422,17 @@ int runImport(Console& console, const Arguments& args) {
             if (::stat(operand.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) total = 0;
         }
         Progress progress(console, "import: reading", total);
-        const bool read = forEachSource(console, args.operands, [&](const std::string& path) {
-            auto in = reader.read(console, path);
-            if (!in) return false;
+        const FileResult read = forEachSource(args.operands, [&](const std::string& path) {
+            const Checked<Incoming> in = reader.read(path);
+            if (!in.ok()) return in.failure();
             judged.names.push_back(packed(in->form.name));
             judged.sequence.add(packed(in->form.name));
             judged.formFiles = judged.formFiles || in->formFile;
             judged.records = judged.records || !in->records.empty() || !in->attributes.empty();
             progress.step(++judged.files);
-            return true;
+            return FileResult::done();
         });
-        if (!read) return exitFailure;
+        if (!read.ok()) return console.fail(read);
     }
     std::sort(judged.names.begin(), judged.names.end());
     if (auto twice = std::adjacent_find(judged.names.begin(), judged.names.end());

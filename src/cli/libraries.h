@@ -1,7 +1,6 @@
 #pragma once
 // The two library files of the working directory as the subcommands open them.
 
-#include <optional>
 #include <string>
 
 #include "cli/console.h"

@@ -28,7 +28,7 @@ int runList(Console& console, const Arguments& args) {
     console.data(lines);
     if (status.isEnd()) return console.finish(exitSuccess);
     static_cast<void>(console.finish(exitSuccess));
-    return console.fail(forms.failure(status).text());
+    return console.fail(forms.failure(status));
 }
 
 constexpr Synopsis synopses[] = {{"list", "the form names, one a line"}};

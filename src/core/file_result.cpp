@@ -9,8 +9,7 @@ namespace korvante {
 
 FileResult FileResult::systemFailure(std::string file, int error, FileStatus status) {
     if (error == 0) error = EIO;
-    if (status.isOk()) status = FileStatus::permanentError();
-    return FileResult(status, std::move(file), std::strerror(error), error);
+    return FileResult(failed(status), std::move(file), std::strerror(error), error);
 }
 
 std::string FileResult::text() const {

@@ -17,15 +17,16 @@ public:
     FileResult() = default; // done
 
     static FileResult done() { return {}; }
-    // A failure for a reason of its own (not an error number of the system).
+    // A failure for a reason of its own (not an error number of the system); a status "00"
+    // becomes "30", so that a failure is never taken for success.
     static FileResult failure(std::string file, std::string reason,
                               FileStatus status = FileStatus::permanentError()) {
-        return FileResult(status, std::move(file), std::move(reason), 0);
+        return FileResult(failed(status), std::move(file), std::move(reason), 0);
     }
     // A fault at line (from 1) of a text file.
     static FileResult failureAt(std::string file, int line, std::string reason,
                                 FileStatus status = FileStatus::permanentError()) {
-        FileResult r(status, std::move(file), std::move(reason), 0);
+        FileResult r(failed(status), std::move(file), std::move(reason), 0);
         r.line_ = line;
         return r;
     }
@@ -46,6 +47,9 @@ public:
     std::string text() const;
 
 private:
+    static FileStatus failed(FileStatus status) {
+        return status.isOk() ? FileStatus::permanentError() : status;
+    }
     FileResult(FileStatus status, std::string file, std::string reason, int systemError)
         : status_(status), file_(std::move(file)), reason_(std::move(reason)),
           systemError_(systemError) {}

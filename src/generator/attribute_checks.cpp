@@ -59,7 +59,8 @@ std::string defaultRefusal(const FormItem& item, const FieldAttributes& a) {
     return "";
 }
 
-std::vector<AttributeProblem> attributeProblems(std::span<const SettledField> fields) {
+std::vector<AttributeProblem> attributeProblems(std::span<const SettledField> fields,
+                                                Dialect dialect) {
     std::vector<AttributeProblem> problems;
     for (const SettledField& f : fields) {
         const FieldAttributes& a = f.source.attributes;
@@ -81,6 +82,11 @@ std::vector<AttributeProblem> attributeProblems(std::span<const SettledField> fi
         if (numeric(f.item) && a.uppercase) say("uppercase is for text; the field is a number");
         if (const std::string refusal = defaultRefusal(f.item, a); !refusal.empty())
             say("the default " + a.defaultValue + " " + refusal);
+        // GnuCOBOL 3.1.2's positional ACCEPT ... SECURE of a number shows each 0 typed, and
+        // a value of zero as its zeros.
+        if (dialect == Dialect::Classic && numeric(f.item) && a.secure && f.source.screenInput)
+            say("secure: the classic entry shows a 0 typed and a number of zero; the screen "
+                "dialect hides them");
         if (!f.source.screenInput && a.hasChecks())
             say("the field is not entered: its checks are not made");
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialect.h"
 #include "generator/settled_field.h"
 
 namespace korvante {
@@ -17,7 +18,9 @@ struct AttributeProblem {
     std::string what; // said after the field's place: "min 10 is above max 5"
 };
 
-std::vector<AttributeProblem> attributeProblems(std::span<const SettledField> fields);
+// dialect: the classic entry cannot hide the zeros of a secure number.
+std::vector<AttributeProblem> attributeProblems(std::span<const SettledField> fields,
+                                                Dialect dialect);
 
 // The default of a field as its checks take it: the reason it would be refused, or empty.
 std::string defaultRefusal(const FormItem& item, const FieldAttributes& attributes);

@@ -10,7 +10,9 @@ namespace korvante {
 
 namespace {
 
-constexpr std::size_t pieceLength = 40; // of a literal, so that every line stays in column 80
+// The longest literal of a line, its quotes and doubled quotes counted, so that every line
+// stays in column 80.
+constexpr std::size_t pieceLength = 42;
 
 bool screen(const AttributeRoutine& r) {
     return r.dialect == Dialect::Screen;
@@ -39,9 +41,13 @@ std::vector<std::string> literalLines(std::string_view lead, std::string_view te
     std::vector<std::string> lines;
     std::size_t at = 0;
     do {
-        const std::string piece = quotedLiteral(text.substr(at, pieceLength));
+        // As many characters as fit once quoted (a quote inside may be doubled).
+        std::size_t n = 1;
+        while (at + n < text.size() && quotedLiteral(text.substr(at, n + 1)).size() <= pieceLength)
+            ++n;
+        const std::string piece = quotedLiteral(text.substr(at, n));
         lines.push_back(at == 0 ? std::string(lead) + piece : std::string(indent) + "& " + piece);
-        at += pieceLength;
+        at += n;
     } while (at < text.size());
     return lines;
 }
@@ -152,7 +158,8 @@ std::vector<std::string> checkLines(const AttributeRoutine& r, std::string_view 
         // Shown again converted: the entry leaves the letters on the screen as typed.
         if (screen(r)) {
             out.push_back(guard);
-            out.push_back("         MOVE FUNCTION UPPER-CASE (" + value + ") TO " + value);
+            out.push_back("         MOVE FUNCTION UPPER-CASE (" + value + ")");
+            out.push_back("             TO " + value);
             out.push_back("         DISPLAY " + std::string(trimmed(r.source.screenName.view())) +
                           ".");
         } else {
@@ -189,10 +196,12 @@ std::vector<std::string> checkLines(const AttributeRoutine& r, std::string_view 
     if (text && !a.values.empty()) {
         out.push_back(guard);
         out.push_back("             AND " + value + " NOT = SPACES");
-        for (const std::string& v : a.values)
-            for (std::string& l :
-                 literalLines("             AND " + value + " NOT = ", v, "                 "))
+        for (const std::string& v : a.values) {
+            // The value on lines of its own: a long name and a long value share no line.
+            out.push_back("             AND " + value + " NOT =");
+            for (std::string& l : literalLines("                 ", v, "                 "))
                 out.push_back(std::move(l));
+        }
         refuse(out, r, listMessage(r.label, a));
     }
     if (numeric(r) && !screen(r) && (!a.minimum.empty() || !a.maximum.empty())) {

@@ -114,7 +114,7 @@ public:
         declareFixedNames();
         checkParameters(copylib);
         for (const SettledField& f : c_.fields) checkField(f, copylib);
-        for (const AttributeProblem& p : attributeProblems(c_.fields))
+        for (const AttributeProblem& p : attributeProblems(c_.fields, dialect_))
             warn(CompileProblem::Attribute, where(p.field->item) + ": " + p.what,
                  p.field->item.rowNumber + 2, p.field->item.startColumn,
                  WarningSeverity::Attribute);

@@ -1,6 +1,7 @@
 #include "generator/display_writer.h"
 
 #include "core/fixed_text.h"
+#include "generator/attribute_code.h"
 #include "generator/line_builder.h"
 
 namespace korvante {
@@ -23,6 +24,23 @@ void DisplayWriter::row(int rowNumber) {
                   .placeAt(34, row)
                   .placeAt(36, ".")
                   .str());
+}
+
+void DisplayWriter::fieldLook(const FormItem& field, const FieldSource& source) {
+    if (dialect_ == Dialect::Screen) return;
+    const std::vector<std::string> look = attributeClauses(source.attributes, false);
+    if (look.empty()) return;
+    formout6_(LineBuilder().literal("     DISPLAY ").trimmed(source.screenName.view()).str());
+    formout6_(LineBuilder()
+                  .literal("         AT LINE ")
+                  .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
+                  .literal(" COL ")
+                  .value(field.startColumnShort())
+                  .literal(" WITH")
+                  .str());
+    for (std::size_t i = 0; i < look.size(); ++i)
+        formout6_(
+            LineBuilder::at7("                 " + look[i] + (i + 1 == look.size() ? "." : "")));
 }
 
 } // namespace korvante

@@ -43,6 +43,7 @@ Settlement fieldSequence(Writers& w, const FormItem& field, const GenerationPara
     if (source.screenInput) w.moves.initializeField(field, source);
     if (!w.screenDialect() || !source.screenInput || field.kind == ItemKind::Numeric)
         w.moves.moveToDisplayField(field, source);
+    w.display.fieldLook(field, source);
     if (!source.screenInput) return Settlement::Settled;
     w.accept.inputField(field, source, params, textBefore);
     const std::string counter = w.accept.entryCounter();

@@ -36,10 +36,19 @@ TEST(FileResultText, NamesTheFileOnceAndTheLineWhenThereIsOne) {
 }
 
 TEST(FileResultText, AFailureIsNeverOkWhateverStatusItIsGiven) {
-    const FileResult r = FileResult::systemFailure("out", ENOSPC, FileStatus::ok());
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.status(), FileStatus::permanentError());
-    EXPECT_EQ(r.systemError(), ENOSPC);
+    const FileResult failures[] = {
+        FileResult::systemFailure("out", ENOSPC, FileStatus::ok()),
+        FileResult::failure("out", "refused", FileStatus::ok()),
+        FileResult::failureAt("out", 3, "bad line", FileStatus::ok()),
+    };
+    for (const FileResult& r : failures) {
+        EXPECT_FALSE(r.ok()) << r.text();
+        EXPECT_EQ(r.status(), FileStatus::permanentError()) << r.text();
+    }
+    EXPECT_EQ(failures[0].systemError(), ENOSPC);
+    // A status of its own is kept.
+    EXPECT_EQ(FileResult::failure("out", "busy", FileStatus::locked()).status(),
+              FileStatus::locked());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // characters never on the screen, the defaults of a new record; each refusal with its message
 // on line 24 and the cursor kept in the field. The fields' looks are read with capture-pane -e,
 // and a restart reads the record back from the data file.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,38 @@ void waitIn(TmuxSession& p, const Field& f, const std::string& message) {
     ASSERT_TRUE(p.waitForCursor(f.row, f.column)) << p.screenDump();
 }
 
+// Types the steps, checking after each.
+void typeSteps(TmuxSession& p, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.before.empty()) p.sendKeys(step.before);
+        if (!step.text.empty()) p.sendText(step.text);
+        if (!step.after.empty()) p.sendKeys(step.after);
+        ASSERT_NO_FATAL_FAILURE(waitIn(p, step.cursor, step.message));
+        const TmuxSession::Lines s = p.capture();
+        if (step.shownField.row != 0) {
+            EXPECT_EQ(cellsOf(s, step.shownField), step.shown) << p.screenDump();
+        }
+        if (!step.notShown.empty()) {
+            for (const std::string& l : s)
+                EXPECT_EQ(l.find(step.notShown), std::string::npos) << p.screenDump();
+        }
+    }
+}
+
+// Every cell of each field has the dialect's look.
+void expectLooks(TmuxSession& p, Dialect dialect, const std::vector<Look>& expected) {
+    const auto styles = cellStyles(p.captureStyled());
+    for (const Look& look : expected) {
+        const std::string& style = dialect == Dialect::Screen ? look.screen : look.classic;
+        for (int c = 0; c < look.field.width; ++c)
+            EXPECT_EQ(styles.at(std::size_t(look.field.row - 1))
+                          .at(std::size_t(look.field.column - 1 + c)),
+                      style)
+                << "line " << look.field.row << " column " << look.field.column + c;
+    }
+}
+
 class AttributePrograms : public ::testing::TestWithParam<Dialect> {};
 
 TEST_P(AttributePrograms, LookChecksHelpSecureAndDefaultsAsTypedAndReadBack) {
@@ -139,30 +172,8 @@ TEST_P(AttributePrograms, LookChecksHelpSecureAndDefaultsAsTypedAndReadBack) {
         TmuxSession p(compiledProgram(program));
         ASSERT_TRUE(p.started()) << p.startError();
         ASSERT_TRUE(p.waitForCursor(key.row, key.column)) << p.screenDump();
-        for (const Step& step : newRecord()) {
-            SCOPED_TRACE(step.what);
-            if (!step.before.empty()) p.sendKeys(step.before);
-            if (!step.text.empty()) p.sendText(step.text);
-            if (!step.after.empty()) p.sendKeys(step.after);
-            ASSERT_NO_FATAL_FAILURE(waitIn(p, step.cursor, step.message));
-            const TmuxSession::Lines s = p.capture();
-            if (step.shownField.row != 0) {
-                EXPECT_EQ(cellsOf(s, step.shownField), step.shown) << p.screenDump();
-            }
-            if (!step.notShown.empty()) {
-                for (const std::string& l : s)
-                    EXPECT_EQ(l.find(step.notShown), std::string::npos) << p.screenDump();
-            }
-        }
-        const auto styles = cellStyles(p.captureStyled());
-        for (const Look& look : looks) {
-            const std::string& expected = dialect == Dialect::Screen ? look.screen : look.classic;
-            for (int c = 0; c < look.field.width; ++c)
-                EXPECT_EQ(styles.at(std::size_t(look.field.row - 1))
-                              .at(std::size_t(look.field.column - 1 + c)),
-                          expected)
-                    << "line " << look.field.row << " column " << look.field.column + c;
-        }
+        ASSERT_NO_FATAL_FAILURE(typeSteps(p, newRecord()));
+        expectLooks(p, dialect, looks);
         p.sendText("ok");
         ASSERT_TRUE(p.waitFor(22, 1, helpLine(1).substr(0, 66))) << p.screenDump();
         ASSERT_NO_FATAL_FAILURE(waitIn(p, key, ""));
@@ -184,10 +195,49 @@ TEST_P(AttributePrograms, LookChecksHelpSecureAndDefaultsAsTypedAndReadBack) {
         return true;
     })) << p.screenDump();
     ASSERT_NO_FATAL_FAILURE(waitIn(p, name, "The name as written on the letters"));
+    // A record on file shows every field with its look before the field is entered.
+    expectLooks(p, dialect, looks);
     p.sendKeys("Escape");
     ASSERT_TRUE(p.waitForCursor(key.row, key.column)) << p.screenDump();
     p.sendKeys("Escape");
     ASSERT_EQ(p.waitForExit(), 0) << p.screenDump();
+}
+
+// korvante try of a form with attributes: the trial program has them too.
+TEST_P(AttributePrograms, TryShowsTheLookTheRefusalAndTheHelp) {
+    KORVANTE_REQUIRE_TMUX();
+    if (!cobcInstalled()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+    const Dialect dialect = GetParam();
+    const test_support::ScratchDir scratch("korv-attribute-try-");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path& dir = scratch.path();
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    test_support::writeFile(dir / "ITEM.txt", text);
+    const ProcessResult imported =
+        runProcess({KORVANTE_BINARY, "-C", dir.string(), "import", "--name", "ITEM", "ITEM.txt"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    ASSERT_EQ(storeAttributes(dir, "ITEM", everyAttribute()), "");
+    const std::string skeleton = dialect == Dialect::Screen
+                                     ? test_support::screenSkeletonPath().string()
+                                     : test_support::skeletonPath().string();
+    const std::string run = "cd " + detail::shellQuote(dir.string()) + " && exec " +
+                            KORVANTE_BINARY + " try ITEM --dialect " +
+                            std::string(dialectName(dialect)) + " --skeleton " +
+                            detail::shellQuote(skeleton);
+    TmuxSession p({.command = "sh -c " + detail::shellQuote(run), .env = {}});
+    ASSERT_TRUE(p.started()) << p.startError();
+    ASSERT_TRUE(p.waitForCursor(key.row, key.column, std::chrono::seconds(60))) << p.screenDump();
+    // Help, required, uppercase: the steps up to City.
+    const std::vector<Step> all = newRecord();
+    ASSERT_NO_FATAL_FAILURE(typeSteps(p, {all.begin(), all.begin() + 3}));
+    expectLooks(p, dialect, {looks.front()});
+    p.sendKeys("Escape");
+    ASSERT_TRUE(p.waitForCursor(name.row, name.column)) << p.screenDump();
+    p.sendKeys("Escape");
+    ASSERT_TRUE(p.waitForCursor(key.row, key.column)) << p.screenDump();
+    p.sendKeys("Escape");
+    ASSERT_EQ(p.waitForExit(std::chrono::seconds(20)), 0) << p.screenDump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, AttributePrograms,

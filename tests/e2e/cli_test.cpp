@@ -15,6 +15,7 @@
 
 #include "e2e/cli_steps.h"
 #include "e2e/e2e_steps.h"
+#include "support/cobc.h"
 #include "support/expected_texts.h"
 #include "support/other_connection.h"
 
@@ -304,6 +305,49 @@ TEST_F(CliTest, FormFilesCarryTheFieldsAttributes) {
                                "uppercase, secure, min, max, values, message, help, default)\n");
     EXPECT_EQ(snapshot(dir_), withBad);
     EXPECT_NE(before, withBad);
+}
+
+// The ```kform block of docs/form-file.md that holds text.
+std::string documentedFormFile(const std::string& text) {
+    const std::string doc =
+        test_support::readFile(std::filesystem::path(KORVANTE_SOURCE_DIR) / "docs/form-file.md");
+    const std::string fence = "```kform\n";
+    for (auto start = doc.find(fence); start != std::string::npos;
+         start = doc.find(fence, start + 1)) {
+        const auto body = start + fence.size();
+        const std::string block = doc.substr(body, doc.find("```", body) - body);
+        if (block.find(text) != std::string::npos) return block;
+    }
+    return "";
+}
+
+// The example with attributes as the document shows it: imported, exported back as it
+// stands, generated in both dialects without a warning, and compiled.
+TEST_F(CliTest, TheDocumentedFormFileWithAttributesImportsGeneratesAndCompiles) {
+    const std::string example = documentedFormFile("@27 required: yes");
+    ASSERT_NE(example, "");
+    ASSERT_NE(example.find("@27 foreground: "), std::string::npos);
+    ASSERT_NE(example.find("@27 required: yes"), std::string::npos);
+    write("CUST.kform", example);
+    ok({"import", "CUST.kform"});
+    EXPECT_EQ(ok({"export", "CUST"}), example);
+    copySkeleton();
+    const bool cobc = test_support::cobcInstalled();
+    for (const char* dialect : {"classic", "screen"}) {
+        SCOPED_TRACE(dialect);
+        ProcessResult r = korvante({"generate", "CUST", "--dialect", dialect});
+        ASSERT_EQ(r.status, 0) << describe(r);
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        const std::string program = read("FORMOUT9.COB");
+        EXPECT_NE(program.find("NORTH"), std::string::npos);
+        EXPECT_NE(program.find("FOREGROUND-COLOR"), std::string::npos);
+        if (!cobc) continue;
+        const std::filesystem::path build = dir_ / dialect;
+        std::filesystem::create_directory(build);
+        std::filesystem::copy_file(dir_ / "FORMOUT9.COB", build / "FORMOUT9.COB");
+        EXPECT_EQ(test_support::compileProgram(build), "");
+    }
+    if (!cobc) GTEST_SKIP() << "cobc is not installed: the programs were generated, not compiled";
 }
 
 TEST_F(CliTest, GenerateListsTheFilesWrittenAndSaysWhichSkeleton) {

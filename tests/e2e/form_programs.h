@@ -42,10 +42,12 @@ inline std::string storeAttributes(const std::filesystem::path& dir, const std::
 
 // Imports rows (form lines 3 on) as the form `name` into dir, stores the attributes of its
 // fields, generates its program into dir/<dialect> and compiles it there as
-// dir/<dialect>/FORMOUT9. Empty on success, else what failed.
+// dir/<dialect>/FORMOUT9. Empty on success, else what failed. generated: when given, what the
+// generation wrote to stderr (its notes and warnings).
 inline std::string buildFormProgram(const std::filesystem::path& dir, const std::string& name,
                                     const std::vector<std::string>& rows, Dialect dialect,
-                                    const std::vector<AttributesAt>& attributes = {}) {
+                                    const std::vector<AttributesAt>& attributes = {},
+                                    std::string* generated = nullptr) {
     std::string text;
     for (const std::string& row : rows) text += row + "\n";
     test_support::writeFile(dir / (name + ".txt"), text);
@@ -62,6 +64,7 @@ inline std::string buildFormProgram(const std::filesystem::path& dir, const std:
     r = runProcess({KORVANTE_BINARY, "-C", dir.string(), "generate", name, "--dialect", out,
                     "--skeleton", skeleton, "-o", out});
     if (r.status != 0) return "generate: " + r.err;
+    if (generated != nullptr) *generated = r.err;
     r = compileProgram(dir / out);
     if (r.status != 0) return "cobc: " + r.out + r.err;
     return {};

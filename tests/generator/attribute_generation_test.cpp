@@ -29,7 +29,7 @@ tests::Form attributeForm() {
         .row(3, " Qty 999  Amount ZZZ9.99-  Note XXXXXXXXXXXX");
 }
 
-// Key, name, city, pin, qty, amount, note.
+// Key, name (a long name: its uppercase move takes two lines), city, pin, qty, amount, note.
 std::vector<FieldAttributes> everyAttribute() {
     return {
         {},
@@ -38,7 +38,8 @@ std::vector<FieldAttributes> everyAttribute() {
                "letters we send, surname first\n"),
         parsed("values: PARIS, LONDON, NEW YORK\nuppercase: yes\ndefault: PARIS\n"
                "message: City: \"PARIS\", LONDON or NEW YORK\n"),
-        parsed("secure: yes\nfull: yes\nrequired: yes\n"),
+        // A help line of quotes, each doubled in its literal.
+        parsed("secure: yes\nfull: yes\nrequired: yes\nhelp: x'" + std::string(44, '"') + "\n"),
         parsed("min: 1\nmax: 500\nhelp: How many, 1 to 500\ndefault: 10\nblink: yes\n"),
         parsed("min: -100.5\nrequired: yes\nlowlight: yes\nreverse: yes\nunderline: yes\n"
                "foreground: green\n"),
@@ -60,7 +61,7 @@ public:
 
 TEST_P(AttributeGeneration, EveryAttributeCompilesWithoutAWarning) {
     tests::StubSource source;
-    source.names = {"CUST-NO", "CUST-NAME", "CITY", "PIN", "QTY", "AMOUNT", "NOTE"};
+    source.names = {"CUST-NO", "CUSTOMER-NAME-TEXT", "CITY", "PIN", "QTY", "AMOUNT", "NOTE"};
     source.inputs = {true, true, true, true, true, true, false};
     source.preface = "CM-";
     source.attributes = everyAttribute();
@@ -82,12 +83,13 @@ TEST_P(AttributeGeneration, EveryAttributeCompilesWithoutAWarning) {
         "SECURE",
         "BLINK",
         "AT LINE 24 COL 1 WITH ERASE EOL",
-        "CM-CITY NOT = \"NEW YORK\"",
+        "AND CM-CITY NOT =",
+        "\"NEW YORK\"",
         "'City: \"PARIS\", LONDON or NEW YORK'",
         screen ? "P-7005-AGAIN-QTY." : "CM-QTY > 500",
         screen ? "FUNCTION NUMVAL (NE-CLEAN) > 500" : "CM-QTY < 1",
-        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUST-NAME) TO CM-CUST-NAME"
-               : "INSPECT CM-CUST-NAME CONVERTING",
+        screen ? "MOVE FUNCTION UPPER-CASE (CM-CUSTOMER-NAME-TEXT)"
+               : "INSPECT CM-CUSTOMER-NAME-TEXT CONVERTING",
         screen ? "IF WS-FUNCTION = \"A\" AND CM-QTY = ZERO"
                : "IF FUNCTION = \"A\" AND CM-QTY = ZERO",
     };
@@ -106,6 +108,7 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         const char* picture;
         const char* attributes;
         const char* warning; // empty: none
+        Dialect dialect = Dialect::Screen;
     };
     const Case cases[] = {
         {"999", "min: 10\nmax: 5\n", "min 10 is above max 5: no value is taken"},
@@ -127,6 +130,12 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         {"XXX", "background: 7\n", ""},
         {"XXX", "highlight: yes\nlowlight: yes\n",
          "highlight and lowlight together: cobc takes one, highlight is written"},
+        {"999", "secure: yes\n",
+         "secure: the classic entry shows a 0 typed and a number of zero; the screen dialect "
+         "hides them",
+         Dialect::Classic},
+        {"XXX", "secure: yes\n", "", Dialect::Classic},
+        {"999", "secure: yes\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.attributes);
@@ -137,8 +146,8 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
         MemoryModules modules;
         static_cast<void>(generateModules(form.text(), ScreenMode::Screen,
                                           tests::dialogParameters("CUST", "CUST-", "1", "P"),
-                                          settled, modules, Dialect::Screen));
-        const auto problems = attributeProblems(settled.fields());
+                                          settled, modules, c.dialect));
+        const auto problems = attributeProblems(settled.fields(), c.dialect);
         if (*c.warning == '\0') {
             EXPECT_TRUE(problems.empty()) << problems.front().what;
         } else {

@@ -1,6 +1,7 @@
 // The compile sweep: random forms, painted as users paint them and named along both naming
 // paths (some with a copylib module, whose copybook is written as --write-copybook writes it,
-// now and then with a line left out or not at all), each generated in process in each dialect into
+// now and then with a line left out or not at all; half of them with random field attributes,
+// sound or not, quotes in their texts), each generated in process in each dialect into
 // a directory of its own with the dialect's sample skeleton, checked for warnings and compiled with
 // cobc -x. It fails, in either dialect, when a form without a warning of what cobc rejects does not
 // compile (notes of fields shown as text do not count), or when a kind of such a warning is never
@@ -31,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/field_attributes.h"
 #include "core/generation_parameters.h"
 #include "generator/compile_checks.h"
 #include "generator/copybook_check.h"
@@ -389,12 +391,64 @@ SweepForm randomForm(std::uint64_t seed) {
     return f;
 }
 
-// Settles the fields as the field source dialog would with these answers.
+// Texts of help lines, messages, values and defaults: plain, with quotes of either kind or both,
+// as long as they may be, all blanks.
+const std::vector<std::string> attributeTexts = {
+    "A",
+    "PARIS",
+    "NEW YORK",
+    "It's \"quoted\"",
+    "say \"no\"",
+    "o'clock",
+    "'",
+    "\"",
+    "  ",
+    std::string(kMaxAttributeText, 'W'),
+    std::string(kMaxAttributeText - 1, '"') + "'",
+    "Type the customer's number as it stands on the letter, \"C\" and six digits"};
+const std::vector<std::string> attributeNumbers = {
+    "0", "1", "-1", "10", "500", "-100.5", "0.01", "999999999999999999", "12.345", "99"};
+
+// Attributes as a user may set them in the painter's dialog, sound or not; none on most fields.
+FieldAttributes randomAttributes(Random& r) {
+    FieldAttributes a;
+    if (r.chance(55)) return a;
+    if (r.chance(30)) a.foreground = r.chance(90) ? r.below(8) : r.between(8, kMaxColourNumber);
+    if (r.chance(20)) a.background = r.below(8);
+    a.highlight = r.chance(20);
+    a.lowlight = r.chance(12);
+    a.reverse = r.chance(10);
+    a.blink = r.chance(10);
+    a.underline = r.chance(10);
+    a.required = r.chance(25);
+    a.full = r.chance(12);
+    a.uppercase = r.chance(20);
+    a.secure = r.chance(10);
+    if (r.chance(20)) a.minimum = r.pick(attributeNumbers);
+    if (r.chance(20)) a.maximum = r.pick(attributeNumbers);
+    if (r.chance(20))
+        for (int i = r.between(1, 4); i > 0; --i) a.values.push_back(r.pick(attributeTexts));
+    if (r.chance(15)) a.message = r.pick(attributeTexts);
+    if (r.chance(25)) a.help = r.pick(attributeTexts);
+    if (r.chance(15))
+        a.defaultValue = r.chance(50) ? r.pick(attributeNumbers) : r.pick(attributeTexts);
+    // The text form keeps what it can read back: a text of blanks alone is no value.
+    AttributesParse back = parseAttributes(formatAttributes(a));
+    return back.ok() ? back.attributes : FieldAttributes{};
+}
+
+// Settles the fields as the field source dialog would with these answers, with random
+// attributes on some forms (from a generator of their own, so that the forms are those of the
+// sweep without them).
 struct SweepSource : FieldSourceProvider {
     const SweepForm& form;
     std::string preface;
     std::size_t n = 0;
-    explicit SweepSource(const SweepForm& f) : form(f), preface(f.params.workingPreface.view()) {}
+    Random attributes;
+    bool withAttributes;
+    SweepSource(const SweepForm& f, std::uint64_t seed)
+        : form(f), preface(f.params.workingPreface.view()), attributes(seed ^ 0xA77215ULL),
+          withAttributes(attributes.chance(50)) {}
     Settlement settle(const FormItem& field, FieldSource& source) override {
         const std::size_t i = n++;
         if (i < form.prefaces.size() && !form.prefaces[i].empty()) preface = form.prefaces[i];
@@ -403,6 +457,7 @@ struct SweepSource : FieldSourceProvider {
                                      : field.defaultName().str();
         const bool input = i >= form.inputs.size() || form.inputs[i];
         source = prepareNames(name, preface, input, !form.params.copylibName.blank());
+        if (withAttributes) source.attributes = randomAttributes(attributes);
         return Settlement::Settled;
     }
 };
@@ -445,7 +500,7 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = form.rows[i];
     GenerationParameters params = form.params;
     o.copylib = !params.copylibName.blank();
-    SweepSource source(form);
+    SweepSource source(form, seed);
     RecordingSource settled(source);
     {
         ModuleFiles files(o.dir.string(), dialect);
@@ -454,6 +509,16 @@ FormResult runForm(std::uint64_t seed, Dialect dialect, const fs::path& base) {
         const std::vector<FileResult> failures = files.close();
         if (!failures.empty()) o.buildMessage = failures.front().text();
         if (end != GenerationEnd::Complete) o.buildMessage = "the generation did not complete";
+    }
+    {
+        std::ofstream out(o.dir / "form.txt", std::ios::app);
+        for (const SettledField& f : settled.fields()) {
+            if (f.source.attributes.empty()) continue;
+            out << "line " << f.item.rowNumber << " col " << f.item.startColumn << ":";
+            for (const AttributeLine& l : attributeLines(f.source.attributes))
+                out << " " << l.name << "=" << l.value << ";";
+            out << "\n";
+        }
     }
     if (form.copybook == SweepForm::Copybook::Written ||
         form.copybook == SweepForm::Copybook::LineLeftOut) {

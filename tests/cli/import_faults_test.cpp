@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "library/form_unit.h"
 #include "library/memory_dir.h"
 #include "support/files.h"
+#include "support/library_tables.h"
 
 namespace korvante::cli {
 namespace {
@@ -32,6 +32,7 @@ namespace {
 using test_support::Fault;
 using test_support::FaultVfs;
 using test_support::readFile;
+using test_support::tablesOf;
 using test_support::writeFile;
 using Contents = std::map<std::string, std::string>;
 
@@ -107,24 +108,6 @@ State readState() {
 }
 
 // The names of the tables of an SQLite file, in order, separated by spaces.
-std::string tablesOf(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string names;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT name FROM sqlite_master WHERE type = 'table' "
-                               "ORDER BY name",
-                               -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                names += (names.empty() ? "" : " ") +
-                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close_v2(db);
-    return names;
-}
-
 struct ImportRun {
     int status = -1;
     std::string err;

@@ -17,9 +17,8 @@
 #include "e2e/e2e_steps.h"
 #include "support/cobc.h"
 #include "support/expected_texts.h"
+#include "support/library_tables.h"
 #include "support/other_connection.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -229,24 +228,6 @@ TEST_F(CliTest, ImportReplacesOnlyWithReplaceAndTakesTheFormFilesRecords) {
     EXPECT_EQ(ok({"list"}), "COPY\nCUST\n");
 }
 
-// The names of the tables of a library file, separated by spaces.
-std::string tablesOf(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    std::string names;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
-                               -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                names += (names.empty() ? "" : " ") +
-                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close_v2(db);
-    return names;
-}
-
 // The text with lines put after the field lines of the row that starts with row.
 std::string withAfterRow(std::string text, const std::string& row, const std::string& lines) {
     auto end = text.find('\n', text.find("\n" + row) + 1) + 1;
@@ -262,7 +243,7 @@ TEST_F(CliTest, FormFilesCarryTheFieldsAttributes) {
     // Records and no attributes: export and import make no place for them.
     write("PLAIN.kform", ok({"export", "CUST"}));
     ok({"import", "--replace", "PLAIN.kform"});
-    EXPECT_EQ(tablesOf(dir_ / "FIELDIN.DAT"), "records");
+    EXPECT_EQ(test_support::tablesOf(dir_ / "FIELDIN.DAT"), "records");
 
     std::string file = ok({"export", "CUST"});
     file = withAfterRow(file, "| Customer No", "@27 foreground: red\n@27 required: yes\n");
@@ -504,7 +485,7 @@ TEST_F(CliTest, DeleteTakesTheFormAndLeavesItsFieldRecords) {
     // And its fields' attributes, which stand beside the records.
     write("CUST.kform", withAfterRow(ok({"export", "CUST"}), "| Sales", "@27 required: yes\n"));
     ok({"import", "--replace", "CUST.kform"});
-    EXPECT_EQ(tablesOf(dir_ / "FIELDIN.DAT"), "records side");
+    EXPECT_EQ(test_support::tablesOf(dir_ / "FIELDIN.DAT"), "records side");
     const std::string fields = read("FIELDIN.DAT");
     ok({"delete", "CUST"});
     EXPECT_EQ(ok({"list"}), "");

@@ -9,6 +9,7 @@
 
 #include "cli/console.h"
 #include "cli/options.h"
+#include "core/dialect.h"
 #include "library/form_record.h"
 
 namespace korvante::cli {
@@ -49,5 +50,10 @@ std::string commandHelp(const Command& command);
 // (status 2) when there is not exactly one or it is no form name.
 std::optional<FormName> nameOperand(Console& console, std::string_view subcommand,
                                     const Arguments& args);
+
+// The dialect of a subcommand that generates: --dialect, else KORVANTE_DIALECT (classic when
+// it is unset or empty); nothing after the usage message (status 2) when either names none.
+std::optional<Dialect> dialectOperand(Console& console, std::string_view subcommand,
+                                      const Arguments& args);
 
 } // namespace korvante::cli

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdlib>
 
 #include "cli/command.h"
 #include "cli/form_names.h"
@@ -55,6 +56,20 @@ std::optional<FormName> nameOperand(Console& console, std::string_view subcomman
     NameReading reading = readCommandLineName(args.operands.front());
     if (!reading.name) static_cast<void>(console.usage(subcommand, reading.error));
     return reading.name;
+}
+
+std::optional<Dialect> dialectOperand(Console& console, std::string_view subcommand,
+                                      const Arguments& args) {
+    if (auto d = args.value("dialect")) {
+        const auto parsed = parseDialect(*d);
+        if (!parsed)
+            static_cast<void>(console.usage(subcommand, "--dialect takes classic or screen"));
+        return parsed;
+    }
+    const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()));
+    if (!fromEnvironment)
+        static_cast<void>(console.usage(subcommand, "KORVANTE_DIALECT takes classic or screen"));
+    return fromEnvironment;
 }
 
 } // namespace korvante::cli

@@ -13,11 +13,9 @@ int runDelete(Console& console, const Arguments& args) {
     FormStore forms;
     if (FileResult r = openForms(console, forms, LibraryUse::Write); !r.ok())
         return console.fail(r);
-    const FileStatus status = forms.remove(*name);
-    if (status.isOk()) return exitSuccess;
-    if (status.isInvalidKey())
-        return console.fail(formLibrary + ": no form named " + quoted(*name));
-    return console.fail(forms.failure(status));
+    if (FileResult r = formResult(forms, *name, forms.remove(*name)); !r.ok())
+        return console.fail(r);
+    return exitSuccess;
 }
 
 constexpr Synopsis synopses[] = {{"delete NAME", "delete the form"}};

@@ -51,38 +51,16 @@ Checked<Skeleton> chooseSkeleton(const Arguments& args, Dialect dialect) {
                                        installed + " (--skeleton FILE names one)");
 }
 
-// How a generation that ended short says so, last.
-std::string endedText(GenerationResult::End end) {
-    switch (end) {
-    case GenerationResult::End::NoModuleWritten:
-        return "generation ended: no module written";
-    case GenerationResult::End::Unstored:
-        return "generation ended: no new field record stored and " + std::string(programFile) +
-               " not built";
-    default:
-        return "generation ended: the modules are incomplete and " + std::string(programFile) +
-               " is not built";
-    }
-}
-
 int runGenerate(Console& console, const Arguments& args) {
     const auto name = nameOperand(console, "generate", args);
     if (!name) return exitUsage;
     const ScreenMode mode = args.has("report") ? ScreenMode::Report : ScreenMode::Screen;
-    Dialect chosen = Dialect::Classic;
-    if (auto d = args.value("dialect")) {
-        const auto parsed = parseDialect(*d);
-        if (!parsed) return console.usage("generate", "--dialect takes classic or screen");
-        chosen = *parsed;
-    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
-        chosen = *fromEnvironment;
-    } else {
-        return console.usage("generate", "KORVANTE_DIALECT takes classic or screen");
-    }
+    const auto chosen = dialectOperand(console, "generate", args);
+    if (!chosen) return exitUsage;
     if (args.has("write-copybook") && mode == ScreenMode::Report)
         return console.usage("generate", "--write-copybook writes the copybook of the program, "
                                          "which report mode does not build");
-    const Dialect dialect = generatedDialect(mode, chosen);
+    const Dialect dialect = generatedDialect(mode, *chosen);
     const std::string directory = args.value("output").value_or(".");
 
     // Everything that can be found wrong without writing is looked at first.
@@ -121,7 +99,7 @@ int runGenerate(Console& console, const Arguments& args) {
     GenerationParameters params;
     if (FileStatus s = loadParameters(fields, *name, params); !s.isOk()) {
         console.message(fields.failure(s).text());
-        return console.fail("generation ended: no module written");
+        return console.fail(generationEndedText(GenerationResult::End::NoModuleWritten));
     }
     if (args.has("write-copybook")) {
         const std::string copybook = copybookFileName(params);
@@ -138,7 +116,7 @@ int runGenerate(Console& console, const Arguments& args) {
     StoredFieldSource source(fields, *name, params);
     GenerationRequest request(*name, form.lines);
     request.mode = mode;
-    request.dialect = chosen;
+    request.dialect = *chosen;
     request.directory = directory;
     if (skeleton) request.skeleton = skeleton->path;
     request.batched = true;
@@ -147,7 +125,7 @@ int runGenerate(Console& console, const Arguments& args) {
     std::vector<std::string> failures = result.failures();
     if (result.end != GenerationResult::End::Written) {
         for (const std::string& failure : failures) console.message(failure);
-        return console.fail(endedText(result.end));
+        return console.fail(generationEndedText(result.end));
     }
 
     for (Module m : result.written) console.dataLine(joinPath(directory, moduleFileName(m)));

@@ -53,7 +53,10 @@ FileResult openFieldsIfAny(FieldStore& fields, bool& opened) {
 FileResult readForm(FormStore& forms, const FormName& name, FormRecord& form) {
     form = FormRecord();
     form.name = name;
-    const FileStatus status = forms.read(form);
+    return formResult(forms, name, forms.read(form));
+}
+
+FileResult formResult(FormStore& forms, const FormName& name, FileStatus status) {
     if (status.isOk()) return FileResult::done();
     if (status.isInvalidKey())
         return FileResult::failure(formLibrary, "no form named " + quoted(name), status);

@@ -36,6 +36,9 @@ FileResult openFieldsIfAny(FieldStore& fields, bool& opened);
 
 // The form of that name into form; a failure when it is not on file or the read failed.
 FileResult readForm(FormStore& forms, const FormName& name, FormRecord& form);
+// The result of status, from an operation on the form of that name: "no form named ..." when
+// FORMIN.DAT has none.
+FileResult formResult(FormStore& forms, const FormName& name, FileStatus status);
 
 // The first generated line (3 to 22) of the form with text past column 80, which a generation
 // in screen mode would cut; 0 when there is none.

@@ -157,15 +157,9 @@ int runTry(Console& console, const Arguments& args) {
     if (args.has("report"))
         return console.usage("try", "report mode builds no complete program, so there is "
                                     "nothing to try");
-    if (auto d = args.value("dialect")) {
-        const auto dialect = parseDialect(*d);
-        if (!dialect) return console.usage("try", "--dialect takes classic or screen");
-        options.dialect = *dialect;
-    } else if (const auto fromEnvironment = defaultDialect(std::getenv(dialectVariable.data()))) {
-        options.dialect = *fromEnvironment;
-    } else {
-        return console.usage("try", "KORVANTE_DIALECT takes classic or screen");
-    }
+    const auto dialect = dialectOperand(console, "try", args);
+    if (!dialect) return exitUsage;
+    options.dialect = *dialect;
     options.skeleton = args.value("skeleton").value_or("");
     options.keep = args.has("keep");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -110,15 +110,19 @@ FileResult replaceable(const std::string& target, const struct stat& st) {
 
 // The new file takes over the mode, owner and group of the one it replaces. A group that cannot
 // be given (one the user is not in) takes the group's permissions off instead of handing them
-// to another group.
-void keepProtection(int fd, const struct stat& old) {
+// to another group. A mode that cannot be set fails the replacement only where the new file
+// would let someone read or write what the old one did not.
+FileResult keepProtection(int fd, const struct stat& old, const std::string& target) {
     mode_t mode = old.st_mode & 0777;
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    if (::fstat(fd, &now) != 0) return FileResult::systemFailure(target, errno);
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, (uid_t)-1, old.st_gid) != 0)
             mode &= ~static_cast<mode_t>(070);
     }
-    static_cast<void>(::fchmod(fd, mode));
+    if (::fchmod(fd, mode) != 0 && (now.st_mode & 0777 & ~mode) != 0)
+        return FileResult::systemFailure(target, errno);
+    return {};
 }
 
 } // namespace
@@ -166,7 +170,12 @@ FileResult PendingFile::open() {
         if (errno != EEXIST) break;
     }
     if (fd_ < 0) return FileResult::systemFailure(target_, errno);
-    if (replacing) keepProtection(fd_, st);
+    if (replacing) {
+        if (FileResult r = keepProtection(fd_, st, target_); !r.ok()) {
+            discard();
+            return r;
+        }
+    }
     return {};
 }
 

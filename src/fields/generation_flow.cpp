@@ -41,11 +41,6 @@ constexpr std::string_view screenSummaryLines[] = {
 constexpr std::string_view reportModeNote =
     "    Report mode: the classic modules; the screen dialect writes screens only";
 constexpr std::string_view skeletonMissing = "ERROR ON OPEN FORMIN2";
-constexpr std::string_view endedIncomplete =
-    "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
-constexpr std::string_view endedBeforeModules = "Generation ended: no module written";
-constexpr std::string_view endedUnstored =
-    "Generation ended: no new field record stored and FORMOUT9.COB not built";
 // Lines 3 to 24 hold the lines above the list and the list; the pause waits on line 25.
 constexpr std::size_t summaryRoom = 22;
 // The pause line when the program just built can be tried; the cursor waits after it.
@@ -113,18 +108,6 @@ private:
     std::optional<FieldSourceDialog> dialog_;
 };
 
-// How a generation that ended short says so, below its failures.
-std::string_view endedText(GenerationResult::End end) {
-    switch (end) {
-    case GenerationResult::End::NoModuleWritten:
-        return endedBeforeModules;
-    case GenerationResult::End::Unstored:
-        return endedUnstored;
-    default:
-        return endedIncomplete;
-    }
-}
-
 } // namespace
 
 Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& store,
@@ -138,7 +121,7 @@ Outcome runGeneration(Terminal& terminal, const PaintedForm& state, FieldStore& 
     const GenerationResult result = generate(request, store, params, dialog);
     std::vector<std::string> failures = result.failures();
     if (result.end != GenerationResult::End::Written) {
-        failures.emplace_back(endedText(result.end));
+        failures.emplace_back(generationEndedText(result.end));
         return showGenerationEnded(terminal, store, failures);
     }
     if (result.program == GenerationResult::Program::SkeletonMissing) {

@@ -157,4 +157,15 @@ GenerationResult generate(const GenerationRequest& request, FieldStore& store,
     return r;
 }
 
+std::string_view generationEndedText(GenerationResult::End end) {
+    switch (end) {
+    case GenerationResult::End::NoModuleWritten:
+        return "Generation ended: no module written";
+    case GenerationResult::End::Unstored:
+        return "Generation ended: no new field record stored and FORMOUT9.COB not built";
+    default:
+        return "Generation ended: the modules are incomplete and FORMOUT9.COB is not built";
+    }
+}
+
 } // namespace korvante

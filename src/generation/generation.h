@@ -93,6 +93,10 @@ struct [[nodiscard]] GenerationResult {
     std::vector<std::string> failures() const;
 };
 
+// How a generation that ended short (any end but Written) says so, after its failures:
+// "Generation ended: no module written" and the like.
+std::string_view generationEndedText(GenerationResult::End end);
+
 // Generates the form into request.directory. params: loaded (or read) by the caller; the
 // field sources change the preface in force, and a restart stores the parameters anew. store
 // is closed when the modules are done, whatever the end.

@@ -208,8 +208,8 @@ const Command exportCommand = {
         "attributes (colours, required, checks, help, defaults), one fact a line.\n"
         "NAME goes to standard output, or to FILE (- or /dev/stdout is standard output);\n"
         "--all writes every form into DIR (made when missing), one file per form named\n"
-        "after the form (capital letters, digits, _ and - as themselves, any other byte\n"
-        "as %HH) and lists the files.\n",
+        "after the form (capital letters, digits, _ and - but not a - first as\n"
+        "themselves, any other byte as %HH) and lists the files.\n",
     .options = options,
     .run = runExport,
 };

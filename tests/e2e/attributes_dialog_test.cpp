@@ -3,10 +3,8 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "e2e/e2e_steps.h"
 

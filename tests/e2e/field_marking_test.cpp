@@ -1,8 +1,6 @@
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_steps.h"

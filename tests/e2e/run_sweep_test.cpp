@@ -26,6 +26,7 @@
 
 #include "e2e/form_programs.h"
 #include "e2e/styled_cells.h"
+#include "support/seeded_random.h"
 #include "support/temp_dir.h"
 
 namespace korvante::e2e {
@@ -33,22 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Random {
+class Random : public test_support::SeededRandom {
 public:
-    explicit Random(std::uint64_t seed) : state_(mix(seed ^ 0x2545F4914F6CDD1DULL)) {}
-    int below(int n) {
-        return static_cast<int>(mix(state_ += 0x9E3779B97F4A7C15ULL) % static_cast<unsigned>(n));
-    }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    static std::uint64_t mix(std::uint64_t z) {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t state_;
+    explicit Random(std::uint64_t seed) : SeededRandom(seed, 0x2545F4914F6CDD1DULL) {}
 };
 
 const std::vector<std::string> labels = {"Name", "Amount",  "Price:", "Qty",      "Total",

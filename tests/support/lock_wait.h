@@ -5,12 +5,14 @@
 
 #include <stdlib.h>
 
+#include <string>
+
 namespace korvante::test_support {
 
 class ShortLockWait {
 public:
     static constexpr int milliseconds = 200;
-    ShortLockWait() { ::setenv("KORVANTE_LOCK_WAIT", "200", 1); }
+    ShortLockWait() { ::setenv("KORVANTE_LOCK_WAIT", std::to_string(milliseconds).c_str(), 1); }
     ~ShortLockWait() { ::unsetenv("KORVANTE_LOCK_WAIT"); }
     ShortLockWait(const ShortLockWait&) = delete;
     ShortLockWait& operator=(const ShortLockWait&) = delete;

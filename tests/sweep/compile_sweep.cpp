@@ -41,34 +41,16 @@
 #include "generator/program_builder.h"
 #include "library/field_record.h"
 #include "support/cobc.h"
+#include "support/seeded_random.h"
 
 namespace korvante {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A small generator of its own, so that a seed gives the same form with every library.
-class Random {
+class Random : public test_support::SeededRandom {
 public:
-    // The seed is mixed first: splitmix64 steps its state by a constant, so unmixed seeds
-    // next to each other would give the same sequence shifted by one number.
-    explicit Random(std::uint64_t seed) : state_(mix(seed ^ 0x5851F42D4C957F2DULL)) {}
-    std::uint64_t next() { return mix(state_ += 0x9E3779B97F4A7C15ULL); }
-    // 0 to n - 1.
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <class T> const T& pick(const std::vector<T>& v) {
-        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-    }
-
-private:
-    static std::uint64_t mix(std::uint64_t z) {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t state_;
+    explicit Random(std::uint64_t seed) : SeededRandom(seed, 0x5851F42D4C957F2DULL) {}
 };
 
 const std::vector<std::string> labels = {

@@ -39,8 +39,9 @@ EditorExit runEditor(Terminal& terminal, FormStore& forms, EditorState& state, c
     }
     for (;;) {
         if (editForm(terminal, state) == EditEnd::BackOut) return EditorExit::BackedOut;
+        // A form left blank is not stored: the attributes on file stay with the form on file.
         if (saveForm(terminal, forms, state) == SaveEnd::Stored &&
-            saveAttributes(terminal, state).isOk())
+            (state.current.blank() || saveAttributes(terminal, state).isOk()))
             return EditorExit::Saved;
         // Not stored: back to the painter on the same row, the reason (or the hint) left on
         // line 24, so that Esc can try again or F1 then F8 give up.

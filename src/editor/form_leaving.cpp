@@ -203,7 +203,13 @@ SaveEnd saveForm(Terminal& terminal, FormStore& forms, EditorState& state) {
         terminal.clearFrom({24, 1});
         attempt = store(terminal, forms, state, true);
     }
-    return attempt == Attempt::Stored ? SaveEnd::Stored : SaveEnd::Failed;
+    if (attempt != Attempt::Stored) return SaveEnd::Failed;
+    // The form on file is now this one: a later save (after the attributes failed to store)
+    // is no change by another copy.
+    state.opened = state.current;
+    state.found = true;
+    state.origin = unmovedLines();
+    return SaveEnd::Stored;
 }
 
 namespace {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "editor/form_leaving.h"
 #include "editor_fixture.h"
 #include "library/field_store.h"
+#include "support/files.h"
 
 namespace korvante::test {
 namespace {
@@ -139,6 +141,46 @@ TEST_F(AttributesDialogTest, AttributesFollowAMovedLine) {
     FieldAttributes green;
     green.foreground = 2;
     EXPECT_EQ(storedAttributes(3, 1), green);
+}
+
+// A form painted blank is not stored, so the attributes of the form on file stay with it.
+TEST_F(AttributesDialogTest, AFormLeftBlankKeepsTheAttributesOnFile) {
+    store(formWith("CUST", {{3, " A XX"}}));
+    {
+        MemoryBackend keys;
+        right(keys, 3).press(ctrlA);
+        keys.type("green").esc().esc();
+        ASSERT_EQ(edit(keys), EditorExit::Saved);
+    }
+    FieldAttributes green;
+    green.foreground = 2;
+    ASSERT_EQ(storedAttributes(1, 1), green);
+    {
+        MemoryBackend keys;
+        keys.type("     ").esc();
+        ASSERT_EQ(edit(keys), EditorExit::Saved);
+    }
+    ASSERT_TRUE(stored().has_value());
+    EXPECT_EQ(stored()->line(3), rowOf(" A XX"));
+    EXPECT_EQ(storedAttributes(1, 1), green);
+}
+
+// The form is stored but its attributes are not (FIELDIN.DAT is no library): Esc again stores
+// again, and the form this copy has just stored is no change by another copy.
+TEST_F(AttributesDialogTest, AnotherSaveAfterTheAttributesFailedAsksNothing) {
+    store(formWith("CUST", {{3, " A XX"}}));
+    test_support::writeFile("FIELDIN.DAT", "not a library");
+    MemoryBackend keys;
+    right(keys, 3).press(ctrlA);
+    keys.type("green").esc();
+    keys.press(Key::of(Key::Type::Home)).press(Key::of(Key::Type::Right)).type("B");
+    keys.esc().esc();
+    keys.fkey(1).fkey(8);
+    ASSERT_EQ(edit(keys), EditorExit::BackedOut);
+    for (std::size_t k = 0; k < keys.keysRead(); ++k)
+        EXPECT_NE(keys.atKey(k).line(24), lineAt(editor_text::changedQuestion)) << "key " << k;
+    ASSERT_TRUE(stored().has_value());
+    EXPECT_EQ(stored()->line(3), rowOf(" B XX"));
 }
 
 } // namespace

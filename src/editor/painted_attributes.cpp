@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "generator/field_places.h"
 #include "generator/row_scanner.h"
 
 namespace korvante {
@@ -13,30 +14,6 @@ constexpr int lastFieldLine = 22;
 
 std::vector<FieldAttributesAt>& lineOf(PaintedAttributes& a, int line) {
     return a.lines[static_cast<std::size_t>(line - 1)];
-}
-
-// Every field of lines 3 to 22 with the line it stands on and its key's line ordinal.
-struct PlacedField {
-    int line;
-    int lineOrdinal;
-    FormItem item;
-};
-
-std::vector<PlacedField> placedFields(const std::array<FormRow, 23>& lines, ScreenMode mode) {
-    std::vector<PlacedField> fields;
-    int lineOrdinal = 0;
-    for (int line = firstFieldLine; line <= lastFieldLine; ++line) {
-        const ScannedRow scanned =
-            scanRow(lines[static_cast<std::size_t>(line - 1)].view(), line - 2, workingWidth(mode));
-        bool counted = false;
-        for (const FormItem& item : scanned.items) {
-            if (!item.isField()) continue;
-            if (!counted) ++lineOrdinal;
-            counted = true;
-            fields.push_back({line, lineOrdinal, item});
-        }
-    }
-    return fields;
 }
 
 } // namespace
@@ -82,23 +59,15 @@ std::optional<FormItem> fieldAt(const FormRow& row, int line, int column, Screen
     return std::nullopt;
 }
 
-std::optional<FieldKey> fieldKeyAt(const FormName& form, const std::array<FormRow, 23>& lines,
-                                   ScreenMode mode, int line, int column) {
-    for (const PlacedField& f : placedFields(lines, mode))
-        if (f.line == line && f.item.startColumn == column)
-            return fieldKey(form, f.lineOrdinal, f.item.fieldOrdinal);
-    return std::nullopt;
-}
-
 PaintedAttributes loadPaintedAttributes(const FormRecord& form, ScreenMode mode) {
     PaintedAttributes painted;
     FieldStore store;
     if (!store.openExisting().isOk()) return painted;
-    for (const PlacedField& f : placedFields(form.lines, mode)) {
+    for (const FieldPlace& f : fieldPlaces(form.lines, workingWidth(mode))) {
         FieldAttributes attributes;
-        const FieldKey key = fieldKey(form.name, f.lineOrdinal, f.item.fieldOrdinal);
+        const FieldKey key = fieldKey(form.name, f.ordinals.line, f.ordinals.field);
         if (store.readAttributes(key, attributes).isOk() && !attributes.empty()) {
-            lineOf(painted, f.line).push_back({f.item.startColumn, attributes, false});
+            lineOf(painted, f.formLine).push_back({f.column, attributes, false});
             painted.keysOnFile.push_back(key);
         }
     }
@@ -109,10 +78,10 @@ FileResult storePaintedAttributes(const PaintedAttributes& attributes, const For
                                   ScreenMode mode) {
     if (!attributes.anyChanged() && attributes.keysOnFile.empty()) return FileResult::done();
     std::vector<std::pair<FieldKey, FieldAttributes>> wanted;
-    for (const PlacedField& f : placedFields(form.lines, mode))
-        if (const FieldAttributesAt* e = attributes.find(f.line, f.item.startColumn);
+    for (const FieldPlace& f : fieldPlaces(form.lines, workingWidth(mode)))
+        if (const FieldAttributesAt* e = attributes.find(f.formLine, f.column);
             e != nullptr && !e->attributes.empty())
-            wanted.emplace_back(fieldKey(form.name, f.lineOrdinal, f.item.fieldOrdinal),
+            wanted.emplace_back(fieldKey(form.name, f.ordinals.line, f.ordinals.field),
                                 e->attributes);
     FieldStore store;
     FileStatus s = store.open();

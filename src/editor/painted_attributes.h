@@ -43,11 +43,6 @@ struct PaintedAttributes {
 // width cuts the row.
 std::optional<FormItem> fieldAt(const FormRow& row, int line, int column, ScreenMode mode);
 
-// The key of the field starting at column of line in lines: its ordinals as a generation
-// counts them. None when no field starts there.
-std::optional<FieldKey> fieldKeyAt(const FormName& form, const std::array<FormRow, 23>& lines,
-                                   ScreenMode mode, int line, int column);
-
 // The attributes on file of every field of the form. FIELDIN.DAT is only read; a library
 // without it, or a field whose attributes cannot be read, gives none (the generation says
 // why when it reads them).

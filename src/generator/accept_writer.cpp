@@ -55,9 +55,7 @@ void AcceptWriter::inputField(const FormItem& field, const FieldSource& source,
     if (static_cast<int>(counter_) > (keyDigit & 0x0F)) writeLines(defaultLines(routine));
     writeLines(helpLines(routine));
     if (helpAndCheck) formout7_(LineBuilder().literal(" ").literal(again).literal(".").str());
-    LineBuilder item;
-    const std::string recordItem =
-        std::string(trimmed(appendFileSideName(item, source).str().substr(textStartColumn - 1)));
+    const std::string recordItem = fileSideName(source);
 
     if (dialect_ == Dialect::Screen) {
         // The key that ended the entry is in the CRT status: KEY-F10 and KEY-BACK (Esc, F9)

@@ -22,13 +22,6 @@ bool numeric(const AttributeRoutine& r) {
     return r.field.kind == ItemKind::Numeric;
 }
 
-std::string recordItem(const FieldSource& source) {
-    LineBuilder line;
-    appendFileSideName(line, source);
-    std::string text = line.str().substr(textStartColumn - 1);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The key did not step back and the terminal is still there.
 std::string taken(const AttributeRoutine& r) {
     return screen(r) ? "NOT KEY-BACK AND NOT KEY-HANG-UP"
@@ -120,7 +113,7 @@ std::vector<std::string> attributeClauses(const FieldAttributes& a, bool entry,
 std::vector<std::string> defaultLines(const AttributeRoutine& r) {
     const FieldAttributes& a = r.source.attributes;
     if (a.defaultValue.empty()) return {};
-    const std::string item = recordItem(r.source);
+    const std::string item = fileSideName(r.source);
     std::vector<std::string> out;
     if (numeric(r)) {
         if (!isDecimalNumber(a.defaultValue)) return {}; // the compile checks say why
@@ -147,6 +140,19 @@ std::vector<std::string> helpLines(const AttributeRoutine& r) {
     return out;
 }
 
+std::vector<std::string> displayAtLines(std::string_view item, const FormItem& field,
+                                        const std::vector<std::string>& look) {
+    // DISPLAY (row, col) of GnuCOBOL 3.1.2 compiles its WITH clauses but shows none of them;
+    // DISPLAY ... AT LINE shows them.
+    std::vector<std::string> out{"     DISPLAY " + std::string(item)};
+    const std::string at = "         AT LINE " + twoDigits(static_cast<unsigned>(field.rowNumber)) +
+                           " COL " + field.startColumnShort();
+    out.push_back(look.empty() ? at + "." : at + " WITH");
+    for (std::size_t i = 0; i < look.size(); ++i)
+        out.push_back("                 " + look[i] + (i + 1 == look.size() ? "." : ""));
+    return out;
+}
+
 std::vector<std::string> checkLines(const AttributeRoutine& r, std::string_view item) {
     const FieldAttributes& a = r.source.attributes;
     std::vector<std::string> out;
@@ -169,16 +175,8 @@ std::vector<std::string> checkLines(const AttributeRoutine& r, std::string_view 
             // A secure field's letters stay unseen.
             if (!a.secure) {
                 const std::vector<std::string> look = attributeClauses(a, false);
-                // DISPLAY (row, col) of GnuCOBOL 3.1.2 compiles its WITH clauses but shows
-                // none of them; DISPLAY ... AT LINE shows them.
-                out.push_back("     DISPLAY " + value);
-                const std::string at = "         AT LINE " +
-                                       twoDigits(static_cast<unsigned>(r.field.rowNumber)) +
-                                       " COL " + r.field.startColumnShort();
-                out.push_back(look.empty() ? at + "." : at + " WITH");
-                for (std::size_t i = 0; i < look.size(); ++i)
-                    out.push_back("                 " + look[i] +
-                                  (i + 1 == look.size() ? "." : ""));
+                for (std::string& line : displayAtLines(value, r.field, look))
+                    out.push_back(std::move(line));
             }
         }
     }

@@ -30,6 +30,11 @@ struct AttributeRoutine {
 std::vector<std::string> attributeClauses(const FieldAttributes& attributes, bool entry,
                                           const std::vector<std::string>& skip = {});
 
+// The item shown at the field's place with the look clauses (each line ready for
+// LineBuilder::at7): the classic dialect's way to show a look, which its positional DISPLAY
+// does not.
+std::vector<std::string> displayAtLines(std::string_view item, const FormItem& field,
+                                        const std::vector<std::string>& look);
 // Statements (each from column 12, ready for LineBuilder::at7) before the ACCEPT: the
 // default of a new record.
 std::vector<std::string> defaultLines(const AttributeRoutine& r);

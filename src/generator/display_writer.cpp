@@ -30,17 +30,8 @@ void DisplayWriter::fieldLook(const FormItem& field, const FieldSource& source) 
     if (dialect_ == Dialect::Screen) return;
     const std::vector<std::string> look = attributeClauses(source.attributes, false);
     if (look.empty()) return;
-    formout6_(LineBuilder().literal("     DISPLAY ").trimmed(source.screenName.view()).str());
-    formout6_(LineBuilder()
-                  .literal("         AT LINE ")
-                  .value(twoDigits(static_cast<unsigned>(field.rowNumber)))
-                  .literal(" COL ")
-                  .value(field.startColumnShort())
-                  .literal(" WITH")
-                  .str());
-    for (std::size_t i = 0; i < look.size(); ++i)
-        formout6_(
-            LineBuilder::at7("                 " + look[i] + (i + 1 == look.size() ? "." : "")));
+    for (const std::string& line : displayAtLines(trimmed(source.screenName.view()), field, look))
+        formout6_(LineBuilder::at7(line));
 }
 
 } // namespace korvante

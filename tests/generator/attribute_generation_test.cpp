@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cobc_program.h"
+#include "generation_fixture.h"
 #include "generator/attribute_checks.h"
 #include "support/temp_dir.h"
 
@@ -154,6 +155,26 @@ TEST(AttributeChecks, WarnWhereAnAttributeCannotWorkAsMeant) {
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_EQ(problems.front().what, c.warning);
         }
+    }
+}
+
+// A copylib name with a subscript is one element of a table: the checks, the default and the
+// uppercase conversion all name the element, as the record moves do.
+TEST(AttributeGenerationNames, ASubscriptedItemIsNamedWholeInEveryStatement) {
+    for (const Dialect dialect : {Dialect::Classic, Dialect::Screen}) {
+        SCOPED_TRACE(dialect == Dialect::Classic ? "classic" : "screen");
+        tests::StubSource source;
+        source.names = {"KEY", "CODE (IX)"};
+        source.copylibNamed = true;
+        source.attributes = {{}, parsed("required: yes\nuppercase: yes\ndefault: AB\n")};
+        const MemoryModules out =
+            tests::generate(tests::Form().row(1, " K 999").row(2, " C XXXX"), ScreenMode::Screen,
+                            tests::dialogParameters("CUST", "CUST-", "1", "P"), source, dialect);
+        std::string routine;
+        for (const std::string& line : out.lines(Module::Formout7)) routine += line + "\n";
+        EXPECT_NE(routine.find("AND CUST-CODE (IX) = SPACES"), std::string::npos) << routine;
+        EXPECT_EQ(routine.find("CUST-CODE\n"), std::string::npos) << routine;
+        EXPECT_EQ(routine.find("CUST-CODE "), routine.find("CUST-CODE (IX)")) << routine;
     }
 }
 
